@@ -1,0 +1,110 @@
+// The console: every service the game uses, over one host.
+//
+// Console holds the display, the sound, the keyboard and the tune list, and
+// offers their operations under the names the game uses. It presents the
+// screen to the host whenever time is about to pass (a pass, a poll, a wait
+// for the sound), so the host always shows what has been drawn.
+//
+// The run: `runProgram(host, body)` creates the console, calls `body`, and
+// turns every way out of it into the host's Ending: endProgram, fatalError
+// and runProgram (the hand-off) never return; a ServiceError thrown by any
+// service ends the run through fatalError; host::CloseRequested ends it as
+// endProgram does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/errors.h"
+#include "console/item_list.h"
+#include "console/screen.h"
+#include "console/sound/sound.h"
+#include "console/text.h"
+#include "host/host.h"
+
+namespace console {
+
+struct MouseState {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  std::int16_t buttons = 0;  // 1 left, 2 right, 4 middle, added
+};
+
+class Console {
+ public:
+  // `dataItems`: the program's fixed list of texts read by nextDataItem.
+  Console(host::Host& host, std::vector<Text> dataItems);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  host::Host& host() { return host_; }
+  Screen& screen() { return screen_; }
+  Sound& sound() { return sound_; }
+
+  // --- screen, colours and text output ---
+  void setScreenMode(int mode) { screen_.setScreenMode(mode); }
+  void setColor(std::optional<int> fg, std::optional<int> bg = std::nullopt) { screen_.setColor(fg, bg); }
+  void setPalette(int attribute, std::int32_t colour) { screen_.setPalette(attribute, colour); }
+  void clearScreen() { screen_.clearScreen(); }
+  void locate(std::optional<int> row, std::optional<int> column) { screen_.locate(row, column); }
+  void printText(const Text& text) { screen_.printText(text); }
+  void printLine(const Text& text) { screen_.printLine(text); }
+  void printNumber(float value) { screen_.printNumber(value); }
+
+  // --- lines, boxes and pixel blocks ---
+  void drawLine(Point a, Point b, int colour = -1) { screen_.drawLine(a, b, colour); }
+  void fillBox(Point a, Point b, int colour = -1) { screen_.fillBox(a, b, colour); }
+  void getSprite(Point a, Point b, std::span<std::uint8_t> buffer) { screen_.getSprite(a, b, buffer); }
+  void putSprite(Point at, std::span<const std::uint8_t> buffer, PutAction action) {
+    screen_.putSprite(at, buffer, action);
+  }
+  void drawMacro(const Text& commands);
+
+  // --- music and tones ---
+  void playMusic(const Text& text) { sound_.playMusic(text); }
+  void playTone(int frequency, float clockTicks) { sound_.playTone(frequency, clockTicks); }
+  void stopSound() { sound_.stopSound(); }
+
+  // --- keyboard, mouse, clock, files ---
+  Text readKey();  // never waits
+  MouseState mouseState();
+  Text timeOfDay();
+  float readSpeedFile();
+  Text nextDataItem() { return items_.next(); }
+
+  // Lets `passes` passes of the pacing loop go by (1 ms each).
+  void passTime(std::uint64_t passes);
+
+  // One line of the run's trace (see host::Host::trace).
+  void trace(std::string_view kind, std::string_view detail) { host_.trace(kind, detail); }
+
+  // --- endings: none of them returns ---
+  [[noreturn]] void runProgram(const Text& fileName);
+  [[noreturn]] void endProgram();
+  [[noreturn]] void fatalError(std::string_view message, std::uint16_t segment, std::uint16_t offset);
+  [[noreturn]] void fatalError(std::string_view message,
+                               std::source_location where = std::source_location::current());
+
+  // Shows what has been drawn, if anything changed. Called before time passes.
+  void present();
+
+ private:
+  host::Host& host_;
+  Screen screen_;
+  Sound sound_;
+  ItemList items_;
+};
+
+// Runs `body` on a fresh console over `host` and returns how the run ended.
+// Every ending passes through here, so the display is restored and the sound
+// stopped on every path.
+host::Ending runProgram(host::Host& host, std::vector<Text> dataItems,
+                        const std::function<void(Console&)>& body);
+
+}  // namespace console

@@ -1,0 +1,41 @@
+// Errors of the console services.
+//
+// A service that meets an error it cannot handle throws ServiceError. The
+// runtime (console.h) catches it at the top of the program and ends the run
+// through fatalError with the message, so no caller ever sees a result of a
+// failed service. Work already done (strokes drawn, entries queued) stays.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The fixed messages of the error report.
+namespace message {
+inline constexpr std::string_view illegalFunctionCall = "Illegal function call";
+inline constexpr std::string_view fileNotFound = "File not found";
+inline constexpr std::string_view inputPastEnd = "Input past end of file";
+inline constexpr std::string_view outOfData = "Out of DATA";
+inline constexpr std::string_view outOfMemory = "Out of memory";
+inline constexpr std::string_view pathFileAccessError = "Path/File access error";
+inline constexpr std::string_view permissionDenied = "Permission denied";
+inline constexpr std::string_view tooManyFiles = "Too many files";
+}  // namespace message
+
+struct ServiceError {
+  std::string message;
+  // The place of the failing operation, shown as XXXX:XXXX in the report.
+  std::uint16_t segment = 0;
+  std::uint16_t offset = 0;
+};
+
+// Throws ServiceError with `message`; the address names the calling place in
+// the source (a hash of the file name and the line number), so a report can be
+// traced back to the operation that failed.
+[[noreturn]] void fail(std::string_view message,
+                       std::source_location where = std::source_location::current());
+
+}  // namespace console
