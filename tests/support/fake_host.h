@@ -1,0 +1,91 @@
+// A host for unit tests: keys, mouse and clock set by the test, virtual time,
+// files held in memory, and a record of what the program showed and traced.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace testing_support {
+
+class FakeHost : public host::Host {
+ public:
+  // --- what the test sets ---
+  std::deque<host::BiosKey> keys;
+  host::MouseReading mouseReading;
+  host::ClockReading clockReading{12, 0, 0, 0};
+  std::map<std::string, host::FileContents> files;
+
+  // --- what the program did ---
+  std::uint64_t passes = 0;       // passes of the pacing loop so far
+  std::uint64_t polls = 0;        // key, mouse and clock polls so far
+  std::uint64_t presents = 0;
+  std::vector<std::uint8_t> lastIndices;
+  std::array<host::Rgb, 16> lastPalette{};
+  std::vector<std::uint16_t> lastCells;
+  std::vector<std::string> traceLines;
+  std::vector<std::string> warnings;
+  host::AudioSource* audio = nullptr;
+  int audioLockDepth = 0;
+
+  int run(const std::function<host::Ending()>& program) override {
+    const host::Ending ending = program();
+    lastEnding = ending;
+    return ending.exitStatus;
+  }
+  host::Ending lastEnding;
+
+  void present(const host::Frame& frame) override {
+    ++presents;
+    lastIndices.assign(frame.indices.begin(), frame.indices.end());
+    lastPalette = frame.palette;
+    lastCells.assign(frame.textCells.begin(), frame.textCells.end());
+  }
+  std::optional<host::BiosKey> takeKey() override {
+    ++polls;
+    if (keys.empty()) return std::nullopt;
+    const host::BiosKey key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  host::MouseReading mouse() override {
+    ++polls;
+    return mouseReading;
+  }
+  host::ClockReading clock() override {
+    ++polls;
+    return clockReading;
+  }
+  void passTime(std::uint64_t count) override { passes += count; }
+  host::FileContents readFile(std::string_view name) override {
+    const auto found = files.find(std::string(name));
+    if (found == files.end()) return host::FileContents{host::FileStatus::notFound, {}};
+    return found->second;
+  }
+  void attachAudio(host::AudioSource& source) override { audio = &source; }
+  void lockAudio() override { ++audioLockDepth; }
+  void unlockAudio() override { --audioLockDepth; }
+  // One player tick of sound goes by (about 82.4 samples at 48 kHz).
+  void awaitAudio() override {
+    if (audio != nullptr) audio->advance(83);
+  }
+  void trace(std::string_view kind, std::string_view detail) override {
+    traceLines.push_back(std::string(kind) + "\t" + std::string(detail));
+  }
+  void warn(std::string_view line) override { warnings.emplace_back(line); }
+
+  // Helpers for tests.
+  void typeChar(char c, std::uint8_t scan = 0) {
+    keys.push_back({static_cast<std::uint8_t>(c), scan});
+  }
+  void setFile(const std::string& name, const std::string& text) {
+    files[name] = host::FileContents{host::FileStatus::ok, {text.begin(), text.end()}};
+  }
+};
+
+}  // namespace testing_support
