@@ -5,11 +5,17 @@
 // screen to the host whenever time is about to pass (a pass, a poll, a wait
 // for the sound), so the host always shows what has been drawn.
 //
-// The run: `runProgram(host, body)` creates the console, calls `body`, and
-// turns every way out of it into the host's Ending: endProgram, fatalError
-// and runProgram (the hand-off) never return; a ServiceError thrown by any
-// service ends the run through fatalError; host::CloseRequested ends it as
-// endProgram does.
+// The run: `runProgram(host, dataItems, body)` creates the console, calls
+// `body`, and turns every way out of it into the host's Ending: endProgram,
+// fatalError and runProgram (the hand-off) never return; a ServiceError thrown
+// by any service ends the run through fatalError; host::CloseRequested ends it
+// as endProgram does, also during the error report's key wait. A body that
+// returns ends as endProgram. main hands it to the host:
+//
+//   return host.run([&] { return console::runProgram(host, items, body); });
+//
+// The endings unwind the body with an exception of the console's own, so
+// the body must not swallow exceptions it does not know (no catch (...)).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class FakeHost : public host::Host {
   host::MouseReading mouseReading;
   host::ClockReading clockReading{12, 0, 0, 0};
   std::map<std::string, host::FileContents> files;
+  // Called whenever takeKey finds the buffer empty: a test may type a key
+  // here, count the polls, or throw host::CloseRequested.
+  std::function<void()> onEmptyKeyPoll;
 
   // --- what the program did ---
   std::uint64_t passes = 0;       // passes of the pacing loop so far
@@ -48,6 +52,7 @@ class FakeHost : public host::Host {
   }
   std::optional<host::BiosKey> takeKey() override {
     ++polls;
+    if (keys.empty() && onEmptyKeyPoll) onEmptyKeyPoll();
     if (keys.empty()) return std::nullopt;
     const host::BiosKey key = keys.front();
     keys.pop_front();

@@ -1,0 +1,195 @@
+#include "console/console.h"
+
+#include <cstdio>
+#include <new>
+#include <optional>
+#include <utility>
+
+namespace console {
+
+namespace {
+
+// Carries the Ending of the run from endProgram, runProgram or fatalError up
+// to console::runProgram, unwinding the program's steps on the way. Only this
+// file throws and catches it.
+struct ProgramEnded {
+  host::Ending ending;
+};
+
+constexpr std::string_view moduleName = "PERIWOXS";
+
+std::string hex4(std::uint16_t value) {
+  char written[8];
+  std::snprintf(written, sizeof written, "%04X", static_cast<unsigned>(value));
+  return written;
+}
+
+std::string reportLine(std::string_view message, std::uint16_t segment, std::uint16_t offset) {
+  std::string line(message);
+  line += " in module ";
+  line += moduleName;
+  line += " at address ";
+  line += hex4(segment);
+  line += ":";
+  line += hex4(offset);
+  return line;
+}
+
+// The message of a file that could not be opened.
+std::string_view openFailure(host::FileStatus status) {
+  switch (status) {
+    case host::FileStatus::accessDenied:
+      return message::pathFileAccessError;
+    case host::FileStatus::locked:
+      return message::permissionDenied;
+    case host::FileStatus::tooManyFiles:
+      return message::tooManyFiles;
+    case host::FileStatus::notFound:
+    case host::FileStatus::ok:
+      break;
+  }
+  return message::fileNotFound;
+}
+
+// Only a program of the current directory may be started.
+bool isPlainFileName(std::string_view name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
+}
+
+// The work shared by every ending: the sound is cut off. The host restores
+// the display when its run returns.
+host::Ending finishRun(Console& console) {
+  console.stopSound();
+  console.trace("end", "0");
+  return host::Ending{0, {}};
+}
+
+// The error report, the wait for one key, then the end of the run.
+host::Ending reportError(Console& console, std::string_view message, std::uint16_t segment,
+                         std::uint16_t offset) {
+  Screen& screen = console.screen();
+  host::Host& host = console.host();
+  const std::string report = reportLine(message, segment, offset);
+  host.warn(report);
+  screen.printLine("");
+  screen.printLine(report);
+  console.trace("fatal", message);
+  console.stopSound();
+
+  screen.printLine("");
+  screen.printText("Hit any key to return to system");
+  console.passTime(100);
+  while (host.takeKey()) {
+  }
+  // Any key ends the wait; it is not echoed. The host idles between polls.
+  for (;;) {
+    console.present();
+    if (host.takeKey()) break;
+  }
+  screen.printLine("");
+  console.present();
+  return finishRun(console);
+}
+
+}  // namespace
+
+Console::Console(host::Host& host, std::vector<Text> dataItems)
+    : host_(host), sound_(host), items_(std::move(dataItems)) {
+  host_.attachAudio(sound_);
+}
+
+void Console::present() {
+  if (screen_.changed()) host_.present(screen_.frame());
+}
+
+Text Console::readKey() {
+  present();
+  for (;;) {
+    const std::optional<host::BiosKey> key = host_.takeKey();
+    if (!key) return {};
+    if (std::optional<Text> text = keystrokeText(*key)) return std::move(*text);
+  }
+}
+
+MouseState Console::mouseState() {
+  present();
+  const host::MouseReading reading = host_.mouse();
+  return MouseState{reading.x, reading.y, static_cast<std::int16_t>(reading.buttons & 7u)};
+}
+
+Text Console::timeOfDay() {
+  present();
+  return timeOfDayText(host_.clock());
+}
+
+float Console::readSpeedFile() {
+  const host::FileContents file = host_.readFile("SPEED");
+  if (file.status != host::FileStatus::ok) fail(openFailure(file.status));
+  return speedFromFile(file.bytes);
+}
+
+void Console::passTime(std::uint64_t passes) {
+  present();
+  host_.passTime(passes);
+}
+
+void Console::runProgram(const Text& fileName) {
+  if (!isPlainFileName(fileName)) fail(message::fileNotFound);
+  Text name = fileName;
+  if (name.find('.') == Text::npos) name += ".EXE";
+  // The program must open before anything of this run is given up.
+  const host::FileContents file = host_.readFile(name);
+  if (file.status != host::FileStatus::ok) fail(openFailure(file.status));
+  stopSound();
+  trace("exec", name);
+  throw ProgramEnded{host::Ending{0, name}};
+}
+
+void Console::endProgram() { throw ProgramEnded{finishRun(*this)}; }
+
+void Console::fatalError(std::string_view message, std::uint16_t segment, std::uint16_t offset) {
+  throw ProgramEnded{reportError(*this, message, segment, offset)};
+}
+
+void Console::fatalError(std::string_view message, std::source_location where) {
+  // The runtime reports it, with the address of the calling place.
+  fail(message, where);
+}
+
+host::Ending runProgram(host::Host& host, std::vector<Text> dataItems,
+                        const std::function<void(Console&)>& body) {
+  std::optional<Console> console;
+  try {
+    console.emplace(host, std::move(dataItems));
+  } catch (const ServiceError& error) {
+    // Nothing to show the report on yet: standard error alone gets it.
+    host.warn(reportLine(error.message, error.segment, error.offset));
+    host.trace("fatal", error.message);
+    host.trace("end", "0");
+    return host::Ending{0, {}};
+  }
+
+  try {
+    try {
+      body(*console);
+      return finishRun(*console);
+    } catch (const ProgramEnded& ended) {
+      return ended.ending;
+    } catch (const ServiceError& error) {
+      return reportError(*console, error.message, error.segment, error.offset);
+    } catch (const std::bad_alloc&) {
+      return reportError(*console, message::outOfMemory, 0, 0);
+    } catch (const host::CloseRequested&) {
+      return finishRun(*console);
+    }
+  } catch (const host::CloseRequested&) {
+    // The user closed the window during the error report's key wait.
+    return finishRun(*console);
+  } catch (const ServiceError&) {
+    // The report itself failed; it was already sent to standard error.
+    return finishRun(*console);
+  }
+}
+
+}  // namespace console
