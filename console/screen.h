@@ -120,10 +120,32 @@ class Screen {
   bool changed() const { return changed_; }
 
  private:
+  // Every page operation fails while the character screen is active.
+  void requireGraphicsPage() const;
+  // The attribute a drawing colour argument draws with (-1: the foreground).
+  std::uint8_t drawingColour(int colour) const;
+  // Clips and rasterises one segment, reading `pattern` one bit per pixel
+  // (bit 15 first, rotating) so a style runs on from segment to segment.
+  void drawSegment(PixelPoint from, PixelPoint to, std::uint8_t colour, std::uint16_t& pattern);
+  void resetPen();
+
+  // Text output.
+  void printCharacter(std::uint8_t code);
+  void drawCharacter(int row, int column, std::uint8_t code);
+  void lineEnd();
+  void scrollWindow();
+  void blankTextRow(int row);
+  void storeCell(int row, int column, std::uint16_t value);
+
+  // The character screen as pixels, redrawn cell by cell where it changed.
+  void renderCharacterScreen();
+
   DisplayState state_;
-  std::vector<std::uint8_t> page_;    // 640 * 350 attributes
-  std::vector<std::uint16_t> cells_;  // 80 * 25 character-screen cells
-  std::vector<std::uint8_t> rendered_;  // character screen drawn as pixels
+  std::vector<std::uint8_t> page_;        // 640 * 350 attributes
+  std::vector<std::uint16_t> cells_;      // 80 * 25 character-screen cells
+  std::vector<std::uint8_t> rendered_;    // character screen drawn as pixels
+  std::vector<std::uint8_t> staleCells_;  // 1 where a cell differs from rendered_
+  bool anyCellStale_ = true;
   bool changed_ = true;
 };
 
