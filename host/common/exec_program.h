@@ -1,0 +1,18 @@
+// Replacing this process with another program of the current directory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+// The path a program name of the current directory is started by ("./NAME";
+// a name that already holds a '/' is kept).
+std::string programPath(const std::string& name);
+
+// Replaces the running process with `name` from the current directory, with
+// `arguments` after its name. Returns only when that fails: then `error`
+// holds one line saying why.
+void replaceProcess(const std::string& name, const std::vector<std::string>& arguments, std::string& error);
+
+}  // namespace host

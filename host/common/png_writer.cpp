@@ -1,0 +1,91 @@
+#include "host/common/png_writer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace host {
+namespace {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// libpng reports errors through longjmp; the writing itself is kept in this
+// one function with only trivially destructible locals past setjmp.
+bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const png_color* colours,
+               std::string& cause) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) {
+    cause = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    cause = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    cause = "write error";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, 16);
+  png_write_info(png, info);
+  png_set_packing(png);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool writeIndexedPng(const std::string& path, int width, int height, std::span<const std::uint8_t> indices,
+                     const std::array<Rgb, 16>& palette, std::string& error) {
+  if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    error = path + ": picture has the wrong size";
+    return false;
+  }
+  // Values above 15 would fall outside the palette: keep only the low four bits.
+  std::vector<png_byte> pixels(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) pixels[i] = static_cast<png_byte>(indices[i] & 0x0F);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::size_t>(y) * width;
+  std::array<png_color, 16> colours{};
+  for (std::size_t i = 0; i < 16; ++i) colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+  if (!file) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::string cause;
+  if (!writeRows(file.get(), width, height, rows.data(), colours.data(), cause)) {
+    error = path + ": " + cause;
+    return false;
+  }
+  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (std::fclose(file.release()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool writeFramePng(const std::string& path, const Frame& frame, std::string& error) {
+  return writeIndexedPng(path, Frame::width, Frame::height, frame.indices, frame.palette, error);
+}
+
+}  // namespace host

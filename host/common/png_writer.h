@@ -1,0 +1,24 @@
+// Indexed PNG files: one byte per pixel in memory (colour indices 0..15),
+// written as a 4-bit palette image whose palette holds the 16 colours.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "host/host.h"
+
+namespace host {
+
+// Writes `indices` (width * height values, row by row, each 0..15) with
+// `palette` to `path`, replacing any file there. On failure returns false and
+// sets `error` to one line naming the file and the cause. The file holds
+// nothing but the picture (no time stamp), so the same picture always gives
+// the same bytes.
+bool writeIndexedPng(const std::string& path, int width, int height, std::span<const std::uint8_t> indices,
+                     const std::array<Rgb, 16>& palette, std::string& error);
+
+// The same for a frame as the console presents it.
+bool writeFramePng(const std::string& path, const Frame& frame, std::string& error);
+
+}  // namespace host
