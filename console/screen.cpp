@@ -108,7 +108,7 @@ void Screen::setPalette(int attribute, std::int32_t colour) {
 }
 
 void Screen::clearScreen() {
-  state_.cursorRow = state_.windowTop;
+  state_.cursorRow = std::clamp(state_.windowTop, 1, textRows);
   state_.cursorColumn = 1;
   changed_ = true;
   if (state_.mode == ScreenMode::characterScreen) {

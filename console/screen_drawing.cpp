@@ -14,7 +14,7 @@ constexpr std::uint16_t solidStyle = 0xFFFF;
 }  // namespace
 
 std::uint8_t Screen::drawingColour(int colour) const {
-  if (colour == -1) return static_cast<std::uint8_t>(state_.foreground);
+  if (colour == -1) return static_cast<std::uint8_t>(std::clamp(state_.foreground, 0, 15));
   if (colour < 0) fail(message::illegalFunctionCall);
   return static_cast<std::uint8_t>(std::min(colour, 15));
 }

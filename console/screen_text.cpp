@@ -85,9 +85,10 @@ void Screen::drawCharacter(int row, int column, std::uint8_t code) {
 
 void Screen::lineEnd() {
   state_.cursorColumn = 1;
+  const int bottom = std::clamp(state_.windowBottom, 1, textRows);
   // Row 25 lies below the window: a line end there goes back into it.
-  if (state_.cursorRow > state_.windowBottom) state_.cursorRow = state_.windowBottom;
-  if (state_.cursorRow == state_.windowBottom) {
+  if (state_.cursorRow > bottom) state_.cursorRow = bottom;
+  if (state_.cursorRow == bottom) {
     scrollWindow();
   } else {
     ++state_.cursorRow;
