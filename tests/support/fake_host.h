@@ -43,6 +43,9 @@ class FakeHost : public host::Host {
     return ending.exitStatus;
   }
   host::Ending lastEnding;
+  // Empty key polls in a row, without time passing, after which the fake user
+  // closes the window.
+  static constexpr std::uint64_t idleKeyPollLimit = 1'000'000;
 
   void present(const host::Frame& frame) override {
     ++presents;
@@ -53,7 +56,14 @@ class FakeHost : public host::Host {
   std::optional<host::BiosKey> takeKey() override {
     ++polls;
     if (keys.empty() && onEmptyKeyPoll) onEmptyKeyPoll();
-    if (keys.empty()) return std::nullopt;
+    if (keys.empty()) {
+      // A program left waiting for a key that never comes: the user gives up
+      // and closes the window, as the headless host ends an idle run, so a
+      // test that forgot a key ends instead of hanging.
+      if (++idleKeyPolls_ >= idleKeyPollLimit) throw host::CloseRequested{};
+      return std::nullopt;
+    }
+    idleKeyPolls_ = 0;
     const host::BiosKey key = keys.front();
     keys.pop_front();
     return key;
@@ -66,7 +76,10 @@ class FakeHost : public host::Host {
     ++polls;
     return clockReading;
   }
-  void passTime(std::uint64_t count) override { passes += count; }
+  void passTime(std::uint64_t count) override {
+    passes += count;
+    idleKeyPolls_ = 0;
+  }
   host::FileContents readFile(std::string_view name) override {
     const auto found = files.find(std::string(name));
     if (found == files.end()) return host::FileContents{host::FileStatus::notFound, {}};
@@ -91,6 +104,9 @@ class FakeHost : public host::Host {
   void setFile(const std::string& name, const std::string& text) {
     files[name] = host::FileContents{host::FileStatus::ok, {text.begin(), text.end()}};
   }
+
+ private:
+  std::uint64_t idleKeyPolls_ = 0;
 };
 
 }  // namespace testing_support
