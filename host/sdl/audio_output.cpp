@@ -1,0 +1,165 @@
+#include "host/sdl/audio_output.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace host::sdl {
+
+namespace {
+
+constexpr int requestedBufferFrames = 512;
+constexpr auto silentClockStep = std::chrono::milliseconds(5);
+constexpr auto bufferWaitLimit = std::chrono::milliseconds(2);
+
+// Samples of 48 kHz in `elapsed`, exactly (no drift however long the run).
+std::uint64_t samplesIn(std::chrono::nanoseconds elapsed) {
+  const auto count = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed.count(), 0));
+  constexpr std::uint64_t perSecond = 1'000'000'000ull;
+  return count / perSecond * AudioSource::sampleRate + count % perSecond * AudioSource::sampleRate / perSecond;
+}
+
+}  // namespace
+
+void applyLevel(std::span<std::int16_t> samples, OutputLevel level) {
+  if (level.mute || level.volumePercent <= 0) {
+    std::fill(samples.begin(), samples.end(), std::int16_t{0});
+    return;
+  }
+  if (level.volumePercent >= 100) return;
+  for (std::int16_t& sample : samples) {
+    sample = static_cast<std::int16_t>(sample * level.volumePercent / 100);
+  }
+}
+
+AudioOutput::AudioOutput(OutputLevel level, SampleRing* recording, Warn warn)
+    : level_(level), recording_(recording), warn_(std::move(warn)) {}
+
+AudioOutput::~AudioOutput() { close(); }
+
+void AudioOutput::attach(AudioSource& source) {
+  if (source_ != nullptr) return;
+  source_ = &source;
+
+  std::string cause;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    cause = SDL_GetError();
+  } else {
+    audioSubsystem_ = true;
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioSource::sampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = requestedBufferFrames;
+    wanted.callback = &AudioOutput::deviceCallback;
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // Rate, format and channels are fixed (SDL converts if the card differs);
+    // the buffer size is whatever the device prefers near the request.
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device_ == 0) cause = SDL_GetError();
+  }
+
+  if (device_ != 0) {
+    SDL_PauseAudioDevice(device_, 0);
+    return;
+  }
+  if (cause.empty()) cause = "unknown cause";
+  warn_("no audio device: " + cause + "; playing silently");
+  silentBuffer_.resize(AudioSource::sampleRate / 50);
+  silentClock_ = std::thread([this] { runSilentClock(); });
+}
+
+void AudioOutput::lock() {
+  if (device_ != 0) {
+    SDL_LockAudioDevice(device_);
+  } else {
+    silentLock_.lock();
+  }
+}
+
+void AudioOutput::unlock() {
+  if (device_ != 0) {
+    SDL_UnlockAudioDevice(device_);
+  } else {
+    silentLock_.unlock();
+  }
+}
+
+void AudioOutput::awaitBuffer() {
+  std::unique_lock wait(bufferMutex_);
+  const std::uint64_t before = buffersDone_.load();
+  bufferSignal_.wait_for(wait, bufferWaitLimit, [&] { return buffersDone_.load() != before; });
+}
+
+void AudioOutput::close() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  if (silentClock_.joinable()) {
+    {
+      std::lock_guard stop(stopMutex_);
+      stopping_ = true;
+    }
+    stopSignal_.notify_all();
+    silentClock_.join();
+  }
+  if (audioSubsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioSubsystem_ = false;
+  }
+}
+
+void AudioOutput::deviceCallback(void* self, std::uint8_t* stream, int bytes) {
+  auto* output = static_cast<AudioOutput*>(self);
+  const auto count = static_cast<std::size_t>(bytes) / sizeof(std::int16_t);
+  output->fill(std::span<std::int16_t>(reinterpret_cast<std::int16_t*>(stream), count));
+}
+
+void AudioOutput::fill(std::span<std::int16_t> out) {
+  source_->render(out);
+  if (recording_ != nullptr) recording_->write(out);
+  applyLevel(out, level_);
+  bufferDone();
+}
+
+void AudioOutput::bufferDone() {
+  buffersDone_.fetch_add(1);
+  bufferSignal_.notify_all();
+}
+
+void AudioOutput::runSilentClock() {
+  const auto start = std::chrono::steady_clock::now();
+  std::uint64_t done = 0;
+  auto wakeAt = start;
+  for (;;) {
+    wakeAt += silentClockStep;
+    {
+      std::unique_lock wait(stopMutex_);
+      if (stopSignal_.wait_until(wait, wakeAt, [&] { return stopping_; })) return;
+    }
+    const std::uint64_t due = samplesIn(std::chrono::steady_clock::now() - start);
+    {
+      std::lock_guard hold(silentLock_);
+      while (done < due) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(due - done, silentBuffer_.size()));
+        if (recording_ != nullptr) {
+          const std::span<std::int16_t> part(silentBuffer_.data(), count);
+          source_->render(part);
+          recording_->write(part);
+        } else {
+          source_->advance(count);
+        }
+        done += count;
+      }
+    }
+    bufferDone();
+    // After a long stall (a suspended machine), carry on from now rather
+    // than waking back-to-back to catch up the missed steps.
+    const auto now = std::chrono::steady_clock::now();
+    if (now > wakeAt + 10 * silentClockStep) wakeAt = now;
+  }
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,79 @@
+// The sound card side of the SDL2 host: the audio device whose callback
+// drives the console's sound, or, without a device, a clock of its own that
+// keeps the sound running silently at the real rate.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/host.h"
+#include "host/sdl/sample_ring.h"
+
+namespace host::sdl {
+
+// How a buffer's samples are made louder or quieter on their way out.
+struct OutputLevel {
+  int volumePercent = 100;  // 0..100
+  bool mute = false;
+};
+
+// Applies the level to samples in place.
+void applyLevel(std::span<std::int16_t> samples, OutputLevel level);
+
+class AudioOutput {
+ public:
+  using Warn = std::function<void(std::string_view)>;
+
+  // `recording`: where every sample made goes as well (for a WAV file), or
+  // null.
+  AudioOutput(OutputLevel level, SampleRing* recording, Warn warn);
+  ~AudioOutput();
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  // Opens the device (or starts the silent clock) and starts the sound.
+  void attach(AudioSource& source);
+  void lock();
+  void unlock();
+  // Waits up to about 2 ms for the next buffer of sound to be made.
+  void awaitBuffer();
+  // Stops the sound and closes the device. Idempotent.
+  void close();
+
+ private:
+  static void deviceCallback(void* self, std::uint8_t* stream, int bytes);
+  void fill(std::span<std::int16_t> out);
+  void bufferDone();
+  void runSilentClock();
+
+  OutputLevel level_;
+  SampleRing* recording_;
+  Warn warn_;
+  AudioSource* source_ = nullptr;
+
+  std::uint32_t device_ = 0;  // 0: no device
+  bool audioSubsystem_ = false;
+
+  // Without a device: the lock and the clock thread.
+  std::recursive_mutex silentLock_;
+  std::thread silentClock_;
+  std::mutex stopMutex_;
+  std::condition_variable stopSignal_;
+  bool stopping_ = false;
+  std::vector<std::int16_t> silentBuffer_;
+
+  // Each finished buffer bumps the count and wakes awaitBuffer.
+  std::atomic<std::uint64_t> buffersDone_{0};
+  std::mutex bufferMutex_;
+  std::condition_variable bufferSignal_;
+};
+
+}  // namespace host::sdl

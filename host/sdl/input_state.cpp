@@ -1,0 +1,60 @@
+#include "host/sdl/input_state.h"
+
+namespace host::sdl {
+
+bool InputState::pushKey(BiosKey key) {
+  {
+    std::lock_guard lock(mutex_);
+    if (keys_.size() >= keyCapacity) return false;
+    keys_.push_back(WaitingKey{key, Clock::now()});
+    ++inputSerial_;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+void InputState::setMouse(MouseReading reading) {
+  {
+    std::lock_guard lock(mutex_);
+    if (reading.x == mouse_.x && reading.y == mouse_.y && reading.buttons == mouse_.buttons) return;
+    mouse_ = reading;
+    ++inputSerial_;
+  }
+  changed_.notify_all();
+}
+
+void InputState::requestClose() {
+  {
+    std::lock_guard lock(mutex_);
+    closeRequested_ = true;
+  }
+  changed_.notify_all();
+}
+
+std::optional<InputState::WaitingKey> InputState::takeKey() {
+  std::lock_guard lock(mutex_);
+  if (keys_.empty()) return std::nullopt;
+  const WaitingKey taken = keys_.front();
+  keys_.pop_front();
+  return taken;
+}
+
+MouseReading InputState::mouse() const {
+  std::lock_guard lock(mutex_);
+  return mouse_;
+}
+
+bool InputState::closeRequested() const {
+  std::lock_guard lock(mutex_);
+  return closeRequested_;
+}
+
+void InputState::waitUntil(Clock::time_point deadline, bool wakeOnInput) {
+  std::unique_lock lock(mutex_);
+  const std::uint64_t serialAtStart = inputSerial_;
+  changed_.wait_until(lock, deadline, [&] {
+    return closeRequested_ || (wakeOnInput && inputSerial_ != serialAtStart);
+  });
+}
+
+}  // namespace host::sdl

@@ -1,0 +1,52 @@
+// What the window's event loop hands to the program's thread: the keyboard
+// buffer, the mouse, and the user's request to end the run. The event loop
+// (main thread) writes, the program's thread reads; a reader that has
+// nothing to do can wait briefly for the next input.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "host/host.h"
+
+namespace host::sdl {
+
+class InputState {
+ public:
+  // The PC's keyboard buffer holds 15 keys; further keys are dropped.
+  static constexpr std::size_t keyCapacity = 15;
+  using Clock = std::chrono::steady_clock;
+
+  // --- event loop side ---
+  // False when the buffer was full and the key was dropped.
+  bool pushKey(BiosKey key);
+  void setMouse(MouseReading reading);
+  void requestClose();
+
+  // --- program side ---
+  struct WaitingKey {
+    BiosKey key;
+    Clock::time_point arrival;  // when the key went into the buffer
+  };
+  // The oldest waiting key, taken out of the buffer.
+  std::optional<WaitingKey> takeKey();
+  MouseReading mouse() const;
+  bool closeRequested() const;
+  // Waits until `deadline`, a close request, or (when `wakeOnInput`) new
+  // input since the call began. Returns at once if a close was requested.
+  void waitUntil(Clock::time_point deadline, bool wakeOnInput);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<WaitingKey> keys_;
+  MouseReading mouse_;
+  std::uint64_t inputSerial_ = 0;
+  bool closeRequested_ = false;
+};
+
+}  // namespace host::sdl

@@ -1,0 +1,392 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <thread>
+
+#include "host/common/exec_program.h"
+#include "host/common/local_files.h"
+#include "host/sdl/screenshot.h"
+#include "host/sdl/sdl_key_press.h"
+
+namespace host::sdl {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Room for about 2.7 s of sound between two drains of the recording.
+constexpr std::size_t recordingCapacity = 1u << 17;
+// The event loop wakes at least this often (to drain the recording).
+constexpr int longestEventWaitMs = 20;
+// Spacing of redraws as a share of the refresh period, so that a display
+// without vertical sync is not redrawn faster than it refreshes.
+constexpr double redrawSpacingShare = 0.9;
+constexpr const char* timingVariable = "PERIWOXS_SDL_TIMING";
+
+long long microsecondsBetween(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
+}
+
+long long realtimeNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
+                 Clock::time_point started)
+    : options_(options),
+      window_(std::move(window)),
+      wakeEvent_(wakeEvent),
+      started_(started),
+      recording_(options.wavPath.empty() ? nullptr : std::make_unique<SampleRing>(recordingCapacity)),
+      audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(),
+             [this](std::string_view line) { warn(line); }) {
+  const char* timing = std::getenv(timingVariable);
+  printTimings_ = timing != nullptr && *timing != '\0' && std::strcmp(timing, "0") != 0;
+  pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
+  if (recording_) {
+    drainBuffer_.resize(4096);
+    std::string error;
+    if (!wav_.open(options_.wavPath, error)) {
+      warn(error);
+      recording_.reset();
+    }
+  }
+}
+
+SdlHost::~SdlHost() { shutDown(); }
+
+// --- the run ---
+
+int SdlHost::run(const std::function<Ending()>& program) {
+  Ending ending;
+  std::thread worker([&] {
+    try {
+      ending = program();
+    } catch (const CloseRequested&) {
+      ending = Ending{};
+    } catch (const std::exception& error) {
+      warn(std::string("internal error: ") + error.what());
+      ending = Ending{1, {}};
+    } catch (...) {
+      warn("internal error");
+      ending = Ending{1, {}};
+    }
+    programDone_.store(true);
+    wakeEventLoop();
+  });
+  runEventLoop();
+  worker.join();
+  shutDown();
+  if (!ending.execProgram.empty()) return startNext(ending);
+  return ending.exitStatus;
+}
+
+void SdlHost::shutDown() {
+  audio_.close();
+  finishRecording();
+  if (window_) {
+    window_->close();
+    window_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+  }
+}
+
+int SdlHost::startNext(const Ending& ending) {
+  std::string error;
+  replaceProcess(ending.execProgram, options_.passOn, error);
+  warn(error);
+  return 1;
+}
+
+void SdlHost::wakeEventLoop() {
+  SDL_Event event{};
+  event.type = wakeEvent_;
+  SDL_PushEvent(&event);
+}
+
+// --- main thread: events and drawing ---
+
+void SdlHost::runEventLoop() {
+  const auto redrawSpacing = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(window_->refreshPeriodSeconds() * redrawSpacingShare));
+  Clock::time_point nextRedraw = Clock::now();
+  bool redraw = true;
+  while (!programDone_.load()) {
+    int waitMs = longestEventWaitMs;
+    if (redraw) {
+      const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();
+      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestEventWaitMs));
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
+      handle(event);
+      while (SDL_PollEvent(&event) != 0) handle(event);
+    }
+    drainRecording();
+    if (takeNewPicture()) redraw = true;
+    if (redraw && Clock::now() >= nextRedraw) {
+      const auto drawStart = Clock::now();
+      window_->draw();
+      redraw = false;
+      nextRedraw = drawStart + redrawSpacing;
+      if (!firstFrameShown_ && programPictureTaken_) {
+        firstFrameShown_ = true;
+        if (printTimings_) {
+          std::fprintf(stderr, "timing: first frame shown %.1f ms after start (realtime %lld ns)\n",
+                       microsecondsBetween(started_, Clock::now()) / 1000.0, realtimeNanoseconds());
+        }
+      }
+    }
+  }
+}
+
+void SdlHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      input_.requestClose();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) input_.requestClose();
+      // Any change of size or visibility: draw again.
+      {
+        std::lock_guard hold(pictureMutex_);
+        pictureWaiting_ = true;
+      }
+      break;
+    case SDL_KEYDOWN:
+      handleKeyDown(event);
+      break;
+    case SDL_TEXTINPUT:
+      for (const BiosKey key : keyboard_.typed(event.text.text)) input_.pushKey(key);
+      break;
+    case SDL_MOUSEMOTION:
+      mousePoint_ = window_->pagePointAt(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      std::uint16_t bit = 0;
+      if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
+      if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
+      if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+      if (event.type == SDL_MOUSEBUTTONDOWN) {
+        mouseButtons_ |= bit;
+      } else {
+        mouseButtons_ &= static_cast<std::uint16_t>(~bit);
+      }
+      mousePoint_ = window_->pagePointAt(event.button.x, event.button.y);
+      break;
+    }
+    default:
+      return;
+  }
+  if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    input_.setMouse(MouseReading{mousePoint_.x, mousePoint_.y, mouseButtons_});
+  }
+}
+
+void SdlHost::handleKeyDown(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  const bool alt = (key.mod & KMOD_ALT) != 0;
+  // The window's own keys never reach the program.
+  if (alt && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER)) {
+    if (event.key.repeat == 0) window_->toggleFullscreen();
+    keyboard_.keyDown(KeyPress{NamedKey::enter, 0, KeyModifiers{false, false, true}});
+    return;
+  }
+  if (key.sym == SDLK_PRINTSCREEN) {
+    if (event.key.repeat == 0) takeScreenshot();
+    return;
+  }
+  if (const auto stroke = keyboard_.keyDown(keyPressOf(key.sym, key.mod))) input_.pushKey(*stroke);
+}
+
+void SdlHost::takeScreenshot() {
+  std::vector<std::uint8_t> indices;
+  std::array<Rgb, 16> palette{};
+  {
+    std::lock_guard hold(pictureMutex_);
+    indices = pictureIndices_;
+    palette = picturePalette_;
+  }
+  std::string name;
+  std::string error;
+  if (saveScreenshot(indices, palette, name, error)) {
+    warn("screenshot saved as " + name);
+  } else {
+    warn(error);
+  }
+}
+
+bool SdlHost::takeNewPicture() {
+  std::lock_guard hold(pictureMutex_);
+  if (!pictureWaiting_) return false;
+  pictureWaiting_ = false;
+  programPictureTaken_ = havePicture_;
+  window_->setPicture(pictureIndices_, picturePalette_);
+  return true;
+}
+
+void SdlHost::drainRecording() {
+  if (!recording_) return;
+  for (;;) {
+    const std::size_t got = recording_->read(drainBuffer_);
+    if (got == 0) break;
+    wav_.append(std::span<const std::int16_t>(drainBuffer_.data(), got));
+  }
+}
+
+void SdlHost::finishRecording() {
+  if (!recording_) return;
+  drainRecording();
+  if (const std::uint64_t lost = recording_->lost(); lost > 0) {
+    warn("the WAV recording lost " + std::to_string(lost) + " samples");
+  }
+  std::string error;
+  if (!wav_.finish(error)) warn(error);
+  recording_.reset();
+}
+
+// --- program thread ---
+
+void SdlHost::throwIfClosing() {
+  if (input_.closeRequested()) throw CloseRequested{};
+}
+
+std::uint64_t SdlHost::sinceStart_us() const {
+  return static_cast<std::uint64_t>(std::max<long long>(microsecondsBetween(started_, Clock::now()), 0));
+}
+
+void SdlHost::emptyPoll() {
+  const auto now = Clock::now();
+  const std::uint64_t wait_us = idleRule_.emptyPoll(sinceStart_us());
+  if (wait_us > 0) input_.waitUntil(now + std::chrono::microseconds(wait_us), true);
+}
+
+void SdlHost::present(const Frame& frame) {
+  constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
+  if (frame.indices.size() != pixelCount) return;
+  bool wakeLoop = false;
+  {
+    std::lock_guard hold(pictureMutex_);
+    const bool same = havePicture_ && picturePalette_ == frame.palette &&
+                      std::equal(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
+    if (same) return;
+    std::copy(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
+    picturePalette_ = frame.palette;
+    havePicture_ = true;
+    wakeLoop = !pictureWaiting_;
+    pictureWaiting_ = true;
+  }
+  if (wakeLoop) wakeEventLoop();
+}
+
+std::optional<BiosKey> SdlHost::takeKey() {
+  throwIfClosing();
+  if (const auto taken = input_.takeKey()) {
+    idleRule_.activity(sinceStart_us());
+    if (printTimings_) {
+      std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", taken->key.charCode,
+                   taken->key.scanCode, microsecondsBetween(taken->arrival, Clock::now()));
+    }
+    return taken->key;
+  }
+  emptyPoll();
+  throwIfClosing();
+  if (const auto taken = input_.takeKey()) {
+    idleRule_.activity(sinceStart_us());
+    return taken->key;
+  }
+  return std::nullopt;
+}
+
+MouseReading SdlHost::mouse() {
+  throwIfClosing();
+  emptyPoll();
+  throwIfClosing();
+  return input_.mouse();
+}
+
+ClockReading SdlHost::clock() {
+  throwIfClosing();
+  emptyPoll();
+  throwIfClosing();
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
+  const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
+  return ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                      static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
+}
+
+void SdlHost::passTime(std::uint64_t passes) {
+  throwIfClosing();
+  idleRule_.activity(sinceStart_us());
+  const auto deadline = passDeadline_.next(Clock::now(), passes);
+  while (Clock::now() < deadline) {
+    input_.waitUntil(deadline, false);
+    throwIfClosing();
+  }
+}
+
+FileContents SdlHost::readFile(std::string_view name) { return readLocalFile(name); }
+
+void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
+void SdlHost::lockAudio() { audio_.lock(); }
+void SdlHost::unlockAudio() { audio_.unlock(); }
+
+void SdlHost::awaitAudio() {
+  throwIfClosing();
+  idleRule_.activity(sinceStart_us());
+  audio_.awaitBuffer();
+  throwIfClosing();
+}
+
+void SdlHost::trace(std::string_view, std::string_view) {}
+
+void SdlHost::warn(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+// --- making the host ---
+
+}  // namespace host::sdl
+
+namespace host {
+
+std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error) {
+  const auto started = std::chrono::steady_clock::now();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without a display";
+    return nullptr;
+  }
+  auto window = std::make_unique<sdl::Window>();
+  std::string cause;
+  if (!window->open(options.fullscreen, cause)) {
+    error = "cannot open a window (" + cause + "); use --headless to run without a display";
+    window.reset();
+    SDL_Quit();
+    return nullptr;
+  }
+  Uint32 wakeEvent = SDL_RegisterEvents(1);
+  if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
+  SDL_StartTextInput();
+  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started);
+}
+
+}  // namespace host

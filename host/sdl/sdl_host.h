@@ -1,0 +1,102 @@
+// The SDL2 host: a real window, sound card, keyboard and mouse, wall-clock
+// time. The program runs on a thread of its own; the main thread runs the
+// window's event loop and draws.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/idle_rule.h"
+#include "host/common/wav_writer.h"
+#include "host/options.h"
+#include "host/sdl/audio_output.h"
+#include "host/sdl/input_state.h"
+#include "host/sdl/keyboard_translator.h"
+#include "host/sdl/pass_deadline.h"
+#include "host/sdl/sample_ring.h"
+#include "host/sdl/window.h"
+
+union SDL_Event;
+
+namespace host::sdl {
+
+class SdlHost final : public Host {
+ public:
+  // Video must be initialised; `window` open.
+  SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
+          std::chrono::steady_clock::time_point started);
+  ~SdlHost() override;
+
+  int run(const std::function<Ending()>& program) override;
+  void present(const Frame& frame) override;
+  std::optional<BiosKey> takeKey() override;
+  MouseReading mouse() override;
+  ClockReading clock() override;
+  void passTime(std::uint64_t passes) override;
+  FileContents readFile(std::string_view name) override;
+  void attachAudio(AudioSource& source) override;
+  void lockAudio() override;
+  void unlockAudio() override;
+  void awaitAudio() override;
+  void trace(std::string_view kind, std::string_view detail) override;
+  void warn(std::string_view line) override;
+
+ private:
+  // --- main thread ---
+  void runEventLoop();
+  void handle(const SDL_Event& event);
+  void handleKeyDown(const SDL_Event& event);
+  void takeScreenshot();
+  bool takeNewPicture();
+  void drainRecording();
+  void finishRecording();
+  void shutDown();
+  int startNext(const Ending& ending);
+  void wakeEventLoop();
+
+  // --- program thread ---
+  void throwIfClosing();
+  // Returns after an empty poll, waiting briefly once the program only waits.
+  void emptyPoll();
+  std::uint64_t sinceStart_us() const;
+
+  HostOptions options_;
+  std::unique_ptr<Window> window_;
+  std::uint32_t wakeEvent_;
+  std::chrono::steady_clock::time_point started_;
+  bool printTimings_ = false;
+
+  InputState input_;
+  KeyboardTranslator keyboard_;  // main thread
+  std::uint16_t mouseButtons_ = 0;
+  PagePoint mousePoint_;
+
+  // The latest picture from the program, waiting to be drawn.
+  std::mutex pictureMutex_;
+  std::vector<std::uint8_t> pictureIndices_;
+  std::array<Rgb, 16> picturePalette_{};
+  bool pictureWaiting_ = false;
+  bool havePicture_ = false;
+  bool programPictureTaken_ = false;  // main thread: a picture of the program's is up
+  bool firstFrameShown_ = false;
+
+  std::atomic<bool> programDone_{false};
+
+  // Program thread only.
+  PassDeadline passDeadline_;
+  IdleRule idleRule_;
+
+  std::unique_ptr<SampleRing> recording_;
+  WavWriter wav_;
+  std::vector<std::int16_t> drainBuffer_;
+  AudioOutput audio_;
+};
+
+}  // namespace host::sdl
