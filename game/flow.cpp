@@ -1,0 +1,133 @@
+// The chain of steps from start-up to the first turn, and the loop that runs
+// every step.
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+#include "board/square_coords.h"
+#include "game/integrity.h"
+#include "game/steps.h"
+#include "game/tokens.h"
+
+namespace game {
+
+namespace {
+
+constexpr int graphicsMode = 9;
+constexpr int graphicsForeground = 15;
+
+struct PaletteEntry {
+  int attribute;
+  int colourValue;
+};
+// Background blue, token 1 bright green, grid azure, token 2 and chutes light red.
+constexpr std::array<PaletteEntry, 4> gamePalette = {{{0, 1}, {1, 18}, {2, 11}, {3, 60}}};
+
+void appendNumber(std::string& out, float value) {
+  std::array<char, 32> buffer{};
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  if (error == std::errc()) out.append(buffer.data(), end);
+}
+
+}  // namespace
+
+std::string_view stepName(Step step) {
+  switch (step) {
+    case Step::startUp: return "startUp";
+    case Step::titleScreen: return "titleScreen";
+    case Step::askPlayerCount: return "askPlayerCount";
+    case Step::setUpGraphics: return "setUpGraphics";
+    case Step::newGame: return "newGame";
+    case Step::player1Turn: return "player1Turn";
+    case Step::rollPlayer1Die: return "rollPlayer1Die";
+    case Step::player1Move: return "player1Move";
+    case Step::player2Turn: return "player2Turn";
+    case Step::rollPlayer2Die: return "rollPlayer2Die";
+    case Step::computerTurn: return "computerTurn";
+    case Step::rollComputerDie: return "rollComputerDie";
+    case Step::player2Move: return "player2Move";
+    case Step::gameOverPrompt: return "gameOverPrompt";
+    case Step::announceWinner: return "announceWinner";
+    case Step::playAgainWait: return "playAgainWait";
+    case Step::handOff: return "handOff";
+  }
+  return "unknown";
+}
+
+std::string traceDetail(const GameState& state) {
+  std::string detail;
+  appendNumber(detail, state.position1);
+  detail += '\t';
+  appendNumber(detail, state.position2);
+  detail += '\t';
+  appendNumber(detail, state.die);
+  detail += '\t';
+  for (const char c : state.lastKey) {
+    std::array<char, 3> hex{};
+    std::snprintf(hex.data(), hex.size(), "%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    detail += hex.data();
+  }
+  return detail;
+}
+
+Step enterStep(Game& game, Step step) {
+  game.console.trace(stepName(step), traceDetail(game.state));
+  switch (step) {
+    case Step::startUp: return startUp(game);
+    case Step::titleScreen: return titleScreen(game);
+    case Step::askPlayerCount: return askPlayerCount(game);
+    case Step::setUpGraphics: return setUpGraphics(game);
+    case Step::newGame: return newGame(game);
+    case Step::player1Turn: return player1Turn(game);
+    case Step::rollPlayer1Die: return rollPlayer1Die(game);
+    case Step::player1Move: return player1Move(game);
+    case Step::player2Turn: return player2Turn(game);
+    case Step::rollPlayer2Die: return rollPlayer2Die(game);
+    case Step::computerTurn: return computerTurn(game);
+    case Step::rollComputerDie: return rollComputerDie(game);
+    case Step::player2Move: return player2Move(game);
+    case Step::gameOverPrompt: return gameOverPrompt(game);
+    case Step::announceWinner: return announceWinner(game);
+    case Step::playAgainWait: return playAgainWait(game);
+    case Step::handOff: return handOff(game);
+  }
+  return Step::handOff;
+}
+
+void play(console::Console& console, std::string_view creditDigest) {
+  Game game{console, GameState{}, std::string(creditDigest)};
+  // The chain has no last step: it ends only through an ending of the console.
+  for (Step step = Step::startUp;;) step = enterStep(game, step);
+}
+
+Step startUp(Game& game) {
+  console::Console& console = game.console;
+  const host::FileContents companion = console.host().readFile("CREDIT.EXE");
+  if (const std::optional<std::string> problem = companionProblem(companion, game.creditDigest)) {
+    console.host().warn(*problem);
+    console.endProgram();
+  }
+  game.state.speed = console.readSpeedFile();
+  return Step::titleScreen;
+}
+
+Step setUpGraphics(Game& game) {
+  console::Console& console = game.console;
+  console.setScreenMode(graphicsMode);
+  console.setColor(graphicsForeground);
+  for (const PaletteEntry& entry : gamePalette) console.setPalette(entry.attribute, entry.colourValue);
+  console.clearScreen();
+  makeTokenImages(console, game.state);
+  return Step::newGame;
+}
+
+Step newGame(Game& game) {
+  GameState& state = game.state;
+  drawBoard(game.console, state);
+  state.die = 0;
+  state.position1 = 0;
+  state.position2 = 0;
+  return Step::player1Turn;
+}
+
+}  // namespace game

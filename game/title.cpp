@@ -1,0 +1,63 @@
+// The title screen and the player-count prompt, once per run.
+#include "board/big_text.h"
+#include "board/title_screen.h"
+#include "game/pacing.h"
+#include "game/steps.h"
+
+namespace game {
+
+namespace {
+constexpr std::size_t tuneCount = 12;
+}  // namespace
+
+Step titleScreen(Game& game) {
+  console::Console& console = game.console;
+  GameState& state = game.state;
+  console.setColor(board::titleForeground, board::titleBackground);
+  console.clearScreen();
+  for (const board::TitleWord& word : board::titleWords) {
+    board::drawBigText(console.screen(), word.text, word.row, word.column, word.attribute);
+  }
+  console.locate(board::creditRow, board::creditColumn);
+  console.printText(console::Text(board::creditLine));
+  console.playMusic(console::Text(board::backgroundMusic));
+
+  // One pass per keyboard poll and tune-counter step. The count runs like a
+  // pause's; the pass number bounds it too, so a limit beyond the reach of
+  // the single-precision count still ends.
+  const float limit = delayLimit(state.speed, divisor::titleWait);
+  const std::uint64_t passes = delayPasses(state.speed, divisor::titleWait);
+  float tuneCounter = board::passesPerTune;
+  std::size_t tunesStarted = 0;
+  std::uint64_t pass = 0;
+  for (state.delayCount = 1; state.delayCount <= limit && pass < passes; state.delayCount += 1) {
+    ++pass;
+    state.lastKey = console.readKey();
+    const bool keyRead = !state.lastKey.empty();
+    if (keyRead) {
+      state.delayCount = board::keyEndsWaitAt;
+    } else if (tuneCounter == board::passesPerTune && tunesStarted < tuneCount) {
+      console.playMusic(console.nextDataItem());
+      ++tunesStarted;
+    }
+    tuneCounter += 1;
+    if (tuneCounter == board::passesPerTune + 1) tuneCounter = 1;
+    console.passTime(1);
+    // A key ends the wait at the end of its pass, whatever the limit.
+    if (keyRead) break;
+  }
+  return Step::askPlayerCount;
+}
+
+Step askPlayerCount(Game& game) {
+  console::Console& console = game.console;
+  console.clearScreen();
+  console.locate(board::promptRow, board::promptColumn);
+  console.printLine(console::Text(board::playerCountPrompt));
+  do {
+    game.state.playerMode = console.readKey();
+  } while (game.state.playerMode != "1" && game.state.playerMode != "2");
+  return Step::setUpGraphics;
+}
+
+}  // namespace game

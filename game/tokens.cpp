@@ -1,0 +1,21 @@
+#include "game/tokens.h"
+
+namespace game {
+
+void putToken(console::Console& console, const GameState& state, Token token, float position) {
+  board::putTokenOnSquare(console.screen(), state.squareCoords, token,
+                          token == Token::first ? state.tokenSprite1 : state.tokenSprite2, position);
+}
+
+void makeTokenImages(console::Console& console, GameState& state) {
+  board::makeTokenSprites(console.screen(), state.tokenSprite1, state.tokenSprite2);
+}
+
+void drawBoard(console::Console& console, GameState& state) {
+  board::fillSquareCoords(state.squareCoords);
+  // Until the board drawing lands: the tokens in the start area.
+  putToken(console, state, Token::first, 0);
+  putToken(console, state, Token::second, 0);
+}
+
+}  // namespace game

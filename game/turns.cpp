@@ -1,0 +1,62 @@
+// Who moves when: the turn steps, their status line and the game-over prompt.
+#include <string_view>
+
+#include "game/messages.h"
+#include "game/steps.h"
+
+namespace game {
+
+namespace {
+
+constexpr float goal = 100;
+
+void print(console::Console& console, std::string_view text) { console.printText(console::Text(text)); }
+
+void blankPromptRow(console::Console& console) {
+  console.locate(messages::promptRow, messages::promptColumn);
+  print(console, messages::promptBlank);
+}
+
+// Row 25 from column 40: the lead in the colour in force, the turn text in
+// the token's colour, the tail in 11, which stays in force.
+void drawStatusLine(console::Console& console, std::string_view turnText, int turnColour) {
+  console.locate(messages::statusRow, messages::statusColumn);
+  print(console, messages::statusLead);
+  console.setColor(turnColour);
+  print(console, turnText);
+  console.setColor(messages::statusColour);
+  print(console, messages::statusTail);
+}
+
+}  // namespace
+
+Step player1Turn(Game& game) {
+  console::Console& console = game.console;
+  console.locate(messages::promptRow, messages::promptColumn);
+  print(console, messages::diePrompt);
+  // A win of token 2 is only noticed here, after the prompt is printed.
+  if (game.state.position1 == goal || game.state.position2 == goal) return Step::announceWinner;
+  drawStatusLine(console, messages::player1Turn, messages::token1Colour);
+  return Step::rollPlayer1Die;
+}
+
+Step player2Turn(Game& game) {
+  drawStatusLine(game.console, messages::player2Turn, messages::token2Colour);
+  return Step::rollPlayer2Die;
+}
+
+Step computerTurn(Game& game) {
+  blankPromptRow(game.console);
+  drawStatusLine(game.console, messages::computerTurn, messages::token2Colour);
+  return Step::rollComputerDie;
+}
+
+Step gameOverPrompt(Game& game) {
+  console::Console& console = game.console;
+  blankPromptRow(console);
+  console.locate(messages::statusRow, messages::statusColumn);
+  print(console, messages::gameOver);
+  return Step::playAgainWait;
+}
+
+}  // namespace game
