@@ -33,6 +33,9 @@ class IdleRule {
     return now_us - streakStart_us_ >= streakLimit_us ? idleStep_us : 0;
   }
 
+  // Whether polls at `now_us` come after a long enough streak of empty ones.
+  bool isIdle(std::uint64_t now_us) const { return streaking_ && now_us - streakStart_us_ >= streakLimit_us; }
+
   // How long the program has done nothing but poll, at `now_us`.
   std::uint64_t idleFor_us(std::uint64_t now_us) const { return streaking_ ? now_us - streakStart_us_ : 0; }
 

@@ -131,6 +131,9 @@ std::optional<BiosKey> characterKeyStroke(char ch, KeyModifiers modifiers) {
   }
   char typed = ch;
   if (modifiers.shift && letter) typed = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  if (modifiers.shift && !letter) {
+    if (const auto at = unshiftedRow.find(ch); at != std::string_view::npos) typed = shiftedRow[at];
+  }
   return BiosKey{static_cast<std::uint8_t>(typed), key->scanCode};
 }
 

@@ -32,7 +32,7 @@ std::optional<BiosKey> namedKeyStroke(NamedKey key, KeyModifiers modifiers);
 // The keystroke of the key that types the printable ASCII character `ch`
 // (' ' .. '~') on a US layout. With Ctrl a letter gives 1 .. 26; with Alt a
 // letter or digit gives code 0 and its Alt scan code; with Shift a letter
-// gives its capital (other characters are taken as typed). Nothing for a
+// gives its capital and a key of the upper rows its shifted character. Nothing for a
 // character outside that range or a combination without a keystroke.
 std::optional<BiosKey> characterKeyStroke(char ch, KeyModifiers modifiers);
 

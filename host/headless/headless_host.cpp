@@ -1,0 +1,355 @@
+#include "host/headless/headless_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <limits>
+
+#include "host/common/exec_program.h"
+#include "host/common/local_files.h"
+#include "host/headless/audio_clock.h"
+
+namespace host {
+namespace {
+
+constexpr std::uint64_t microsPerMs = 1000;
+constexpr std::uint64_t pollStep_us = 1;
+constexpr std::size_t sampleChunk = 4800;
+constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
+
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
+  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+std::uint64_t msToUs(std::uint64_t ms) {
+  return ms > std::numeric_limits<std::uint64_t>::max() / microsPerMs ? std::numeric_limits<std::uint64_t>::max()
+                                                                      : ms * microsPerMs;
+}
+
+std::FILE* openLog(const std::string& path, bool append, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
+  if (file == nullptr) {
+    error = path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  // Line buffered: a run that stops abruptly still leaves every line it made.
+  std::setvbuf(file, nullptr, _IOLBF, 1 << 14);
+  return file;
+}
+
+}  // namespace
+
+// The sound log: one line per thing the player does, in player ticks since
+// the start of the run (a resumed run adds the ticks before it began).
+class HeadlessHost::FileSoundLog final : public SoundLog {
+ public:
+  FileSoundLog(std::FILE* file, std::uint64_t tickOffset) : file_(file), tickOffset_(tickOffset) {}
+
+  void played(std::uint64_t tick, bool counted, std::uint16_t ticks, std::uint16_t divisor) override {
+    std::fprintf(file_, "%" PRIu64 "\tplay\t%d\t%u\t%u\n", tick + tickOffset_, counted ? 1 : 0,
+                 static_cast<unsigned>(ticks), static_cast<unsigned>(divisor));
+  }
+  void idled(std::uint64_t tick) override { std::fprintf(file_, "%" PRIu64 "\tidle\n", tick + tickOffset_); }
+  void stopped(std::uint64_t tick) override { std::fprintf(file_, "%" PRIu64 "\tstop\n", tick + tickOffset_); }
+
+ private:
+  std::FILE* file_;
+  std::uint64_t tickOffset_;
+};
+
+HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)) {
+  const ResumeState& resume = setup_.resume;
+  now_us_ = resume.now_us;
+  nextEvent_ = std::min(resume.nextEvent, setup_.events.size());
+  previousEvent_us_ = resume.previousEvent_us;
+  for (const BiosKey& key : resume.waitingKeys) {
+    if (keys_.size() < keyBufferSize) keys_.push_back(key);
+  }
+  buttons_ = resume.buttons;
+  idle_.activity(now_us_);
+  firstSample_ = audio_clock::samplesAt(now_us_);
+  scheduleNextEvent();
+  if (resume.nextDue_us && nextEvent_ < setup_.events.size()) nextDue_us_ = resume.nextDue_us;
+}
+
+HeadlessHost::~HeadlessHost() {
+  if (!finished_) finishOutputs();
+}
+
+bool HeadlessHost::openOutputs(std::string& error) {
+  const HostOptions& options = setup_.options;
+  if (!options.tracePath.empty()) {
+    traceFile_ = openLog(options.tracePath, setup_.appendLogs, error);
+    if (traceFile_ == nullptr) return false;
+  }
+  if (!options.soundLogPath.empty()) {
+    soundLogFile_ = openLog(options.soundLogPath, setup_.appendLogs, error);
+    if (soundLogFile_ == nullptr) return false;
+    soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_, audio_clock::ticksAt(now_us_));
+  }
+  if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return false;
+  return true;
+}
+
+int HeadlessHost::run(const std::function<Ending()>& program) {
+  Ending ending;
+  try {
+    ending = program();
+  } catch (const CloseRequested&) {
+    // The console turns a close into the end of the run; should one escape
+    // it all the same, the run still ends as a closed window ends it.
+    ending = Ending{};
+  }
+  const bool outputsWritten = finishOutputs();
+  if (!ending.execProgram.empty()) {
+    std::string error;
+    replaceProcess(ending.execProgram, handOffArguments(), error);
+    warn(error);
+    return 1;
+  }
+  // A run whose files could not all be written does not report success.
+  return outputsWritten ? ending.exitStatus : 1;
+}
+
+std::vector<std::string> HeadlessHost::handOffArguments() const {
+  std::vector<std::string> arguments = setup_.options.passOn;
+  ResumeState state;
+  state.now_us = now_us_;
+  state.nextEvent = nextEvent_;
+  state.previousEvent_us = previousEvent_us_;
+  state.nextDue_us = nextDue_us_;
+  state.waitingKeys.assign(keys_.begin(), keys_.end());
+  state.buttons = buttons_;
+  arguments.push_back("--resume");
+  arguments.push_back(encodeResumeState(state));
+  return arguments;
+}
+
+bool HeadlessHost::finishOutputs() {
+  if (finished_) return !outputFailed_;
+  finished_ = true;
+  bringSoundUp();
+  if (audio_ != nullptr) audio_->setLog(nullptr);
+  std::string error;
+  if (!wav_.finish(error)) {
+    warn(error);
+    outputFailed_ = true;
+  }
+  auto closeLog = [&](std::FILE*& file, const std::string& path) {
+    if (file == nullptr) return;
+    const bool failed = std::ferror(file) != 0;
+    if (std::fclose(file) != 0 || failed) {
+      warn(path + ": could not write the file");
+      outputFailed_ = true;
+    }
+    file = nullptr;
+  };
+  closeLog(traceFile_, setup_.options.tracePath);
+  closeLog(soundLogFile_, setup_.options.soundLogPath);
+  soundLog_.reset();
+  return !outputFailed_;
+}
+
+void HeadlessHost::present(const Frame& frame) {
+  frame_.assign(frame);
+  idle_.activity(now_us_);
+}
+
+std::optional<BiosKey> HeadlessHost::takeKey() {
+  beginPoll();
+  if (!keys_.empty()) {
+    const BiosKey key = keys_.front();
+    keys_.pop_front();
+    idle_.activity(now_us_);
+    return key;
+  }
+  endEmptyPoll();
+  return std::nullopt;
+}
+
+MouseReading HeadlessHost::mouse() {
+  beginPoll();
+  endEmptyPoll();
+  return MouseReading{0, 0, buttons_};
+}
+
+ClockReading HeadlessHost::clock() {
+  beginPoll();
+  const ClockReading& start = setup_.options.startTime;
+  const std::uint64_t startCentiseconds =
+      ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
+  const std::uint64_t centiseconds = (startCentiseconds + now_us_ / 10000) % centisecondsPerDay;
+  ClockReading reading;
+  reading.hundredths = static_cast<int>(centiseconds % 100);
+  reading.seconds = static_cast<int>(centiseconds / 100 % 60);
+  reading.minutes = static_cast<int>(centiseconds / 6000 % 60);
+  reading.hours = static_cast<int>(centiseconds / 360000);
+  endEmptyPoll();
+  return reading;
+}
+
+void HeadlessHost::passTime(std::uint64_t passes) {
+  throwIfClosing();
+  advanceTo(saturatingAdd(now_us_, msToUs(passes)));
+  idle_.activity(now_us_);
+  throwIfClosing();
+}
+
+FileContents HeadlessHost::readFile(std::string_view name) { return readLocalFile(name); }
+
+void HeadlessHost::attachAudio(AudioSource& source) {
+  audio_ = &source;
+  sampleBuffer_.assign(sampleChunk, 0);
+  source.setLog(soundLog_.get());
+}
+
+void HeadlessHost::lockAudio() { bringSoundUp(); }
+
+void HeadlessHost::unlockAudio() {}
+
+void HeadlessHost::awaitAudio() {
+  throwIfClosing();
+  advanceTo(audio_clock::afterNextTick(now_us_));
+  bringSoundUp();
+  idle_.activity(now_us_);
+  throwIfClosing();
+}
+
+void HeadlessHost::trace(std::string_view kind, std::string_view detail) {
+  if (traceFile_ != nullptr) {
+    std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", now_us_ / microsPerMs, static_cast<int>(kind.size()), kind.data());
+    if (!detail.empty()) std::fprintf(traceFile_, "\t%.*s", static_cast<int>(detail.size()), detail.data());
+    std::fputc('\n', traceFile_);
+  }
+  idle_.activity(now_us_);
+  // An event timed from the entry into this step now knows its time.
+  if (nextEvent_ < setup_.events.size() && !nextDue_us_) {
+    const ScriptEvent& event = setup_.events[nextEvent_];
+    if (event.time.kind == ScriptTimeKind::afterStep && event.time.step == kind) {
+      nextDue_us_ = saturatingAdd(now_us_, msToUs(event.time.ms));
+      fireDueEvents();
+    }
+  }
+}
+
+void HeadlessHost::warn(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+void HeadlessHost::beginPoll() {
+  throwIfClosing();
+  const std::uint64_t step = idle_.isIdle(now_us_) ? IdleRule::idleStep_us : pollStep_us;
+  advanceTo(saturatingAdd(now_us_, step));
+  throwIfClosing();
+}
+
+void HeadlessHost::endEmptyPoll() {
+  idle_.emptyPoll(now_us_);
+  if (idle_.idleFor_us(now_us_) < idleEnd_us) return;
+  if (!scriptUsedUp()) return;
+  if (nextEvent_ < setup_.events.size()) {
+    const ScriptEvent& event = setup_.events[nextEvent_];
+    warn(setup_.options.scriptPath + ":" + std::to_string(event.line) + ": the event never came due: no entry into " +
+         event.time.step + " followed the previous event");
+  }
+  idle_.activity(now_us_);
+  throw CloseRequested{};
+}
+
+void HeadlessHost::throwIfClosing() {
+  if (!closePending_) return;
+  closePending_ = false;
+  idle_.activity(now_us_);
+  throw CloseRequested{};
+}
+
+bool HeadlessHost::scriptUsedUp() const {
+  // An event waiting for a step that does not come counts as used up too:
+  // otherwise a program that only waits for input would never end.
+  if (nextEvent_ >= setup_.events.size()) return true;
+  return !nextDue_us_ && setup_.events[nextEvent_].time.kind == ScriptTimeKind::afterStep;
+}
+
+void HeadlessHost::advanceTo(std::uint64_t target_us) {
+  fireDueEvents();
+  while (!closePending_ && nextDue_us_ && *nextDue_us_ <= target_us) {
+    now_us_ = std::max(now_us_, *nextDue_us_);
+    fireDueEvents();
+  }
+  if (!closePending_) now_us_ = std::max(now_us_, target_us);
+}
+
+void HeadlessHost::fireDueEvents() {
+  while (nextEvent_ < setup_.events.size() && nextDue_us_ && *nextDue_us_ <= now_us_) {
+    const ScriptEvent& event = setup_.events[nextEvent_];
+    previousEvent_us_ = now_us_;
+    ++nextEvent_;
+    fire(event);
+    scheduleNextEvent();
+  }
+}
+
+void HeadlessHost::scheduleNextEvent() {
+  nextDue_us_.reset();
+  if (nextEvent_ >= setup_.events.size()) return;
+  const ScriptTime& time = setup_.events[nextEvent_].time;
+  switch (time.kind) {
+    case ScriptTimeKind::absolute:
+      nextDue_us_ = msToUs(time.ms);
+      break;
+    case ScriptTimeKind::afterPrevious:
+      nextDue_us_ = saturatingAdd(previousEvent_us_, msToUs(time.ms));
+      break;
+    case ScriptTimeKind::afterStep:
+      break;  // known at the next entry into the step
+  }
+}
+
+void HeadlessHost::fire(const ScriptEvent& event) {
+  idle_.activity(now_us_);
+  switch (event.action) {
+    case ScriptAction::key:
+    case ScriptAction::text:
+      // The PC's keyboard buffer holds 15 keys; further keys are lost.
+      for (const BiosKey& key : event.keys) {
+        if (keys_.size() < keyBufferSize) keys_.push_back(key);
+      }
+      break;
+    case ScriptAction::mouse:
+      buttons_ = event.buttons;
+      break;
+    case ScriptAction::snapshot: {
+      std::string error;
+      if (!writeSnapshot(setup_.options.snapshotDir, event.name, frame_, error)) {
+        warn(error);
+        outputFailed_ = true;
+      }
+      break;
+    }
+    case ScriptAction::close:
+      closePending_ = true;
+      break;
+  }
+}
+
+void HeadlessHost::bringSoundUp() {
+  if (audio_ == nullptr) return;
+  const std::uint64_t target = audio_clock::samplesAt(now_us_) - firstSample_;
+  if (target <= samplesDone_) return;
+  if (!wav_.isOpen()) {
+    audio_->advance(target - samplesDone_);
+    samplesDone_ = target;
+    return;
+  }
+  while (samplesDone_ < target) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sampleChunk, target - samplesDone_));
+    const std::span<std::int16_t> out(sampleBuffer_.data(), count);
+    audio_->render(out);
+    wav_.append(out);
+    samplesDone_ += count;
+  }
+}
+
+}  // namespace host

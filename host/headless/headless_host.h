@@ -1,0 +1,121 @@
+// The headless host: no window and no audio device. Input comes from a
+// script of timed events; time is virtual, in whole microseconds from the
+// start of the run, so the same script gives the same run, bit for bit, as
+// fast as the machine can go.
+//
+//   - a pass of the pacing loop lasts exactly 1 ms;
+//   - each poll (key, mouse, clock) lasts 1 us, or 1 ms once the program has
+//     done nothing but poll for 5 ms (the idle rule);
+//   - script events take effect when the time reaches them, within the call
+//     that crosses their time;
+//   - once the script is used up, 10 minutes of nothing but polling end the
+//     run as a closed window does.
+//
+// Single-threaded: `run` calls the program on the calling thread.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/common/idle_rule.h"
+#include "host/common/wav_writer.h"
+#include "host/headless/resume_state.h"
+#include "host/headless/script.h"
+#include "host/headless/snapshot.h"
+#include "host/host.h"
+#include "host/options.h"
+
+namespace host {
+
+struct HeadlessSetup {
+  HostOptions options;
+  std::vector<ScriptEvent> events;
+  ResumeState resume;       // where a run handed over to this one stood
+  bool appendLogs = false;  // trace and sound log continue the files of that run
+};
+
+class HeadlessHost final : public Host {
+ public:
+  static constexpr std::uint64_t keyBufferSize = 15;
+  static constexpr std::uint64_t idleEnd_us = 10ull * 60 * 1000 * 1000;
+
+  explicit HeadlessHost(HeadlessSetup setup);
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // Opens the trace, sound log and WAV files the options name. On failure
+  // returns false and sets `error` to one line naming the file.
+  bool openOutputs(std::string& error);
+
+  int run(const std::function<Ending()>& program) override;
+  void present(const Frame& frame) override;
+  std::optional<BiosKey> takeKey() override;
+  MouseReading mouse() override;
+  ClockReading clock() override;
+  void passTime(std::uint64_t passes) override;
+  FileContents readFile(std::string_view name) override;
+  void attachAudio(AudioSource& source) override;
+  void lockAudio() override;
+  void unlockAudio() override;
+  void awaitAudio() override;
+  void trace(std::string_view kind, std::string_view detail) override;
+  void warn(std::string_view line) override;
+
+  // The virtual time, in microseconds since the start of the run.
+  std::uint64_t now_us() const { return now_us_; }
+  // What a program started in this one's place is given: the passed-on host
+  // options and where this run stands.
+  std::vector<std::string> handOffArguments() const;
+  // Brings the sound up to now and finishes the WAV file and the logs.
+  // Returns false when any output could not be written (already reported).
+  bool finishOutputs();
+
+ private:
+  class FileSoundLog;
+
+  void beginPoll();
+  void endEmptyPoll();
+  void throwIfClosing();
+  void advanceTo(std::uint64_t target_us);
+  void fireDueEvents();
+  void scheduleNextEvent();
+  void fire(const ScriptEvent& event);
+  void bringSoundUp();
+  bool scriptUsedUp() const;
+
+  HeadlessSetup setup_;
+  std::uint64_t now_us_ = 0;
+  IdleRule idle_;
+
+  // The script.
+  std::size_t nextEvent_ = 0;
+  std::uint64_t previousEvent_us_ = 0;
+  std::optional<std::uint64_t> nextDue_us_;
+  bool closePending_ = false;
+
+  // Input state.
+  std::deque<BiosKey> keys_;
+  std::uint16_t buttons_ = 0;
+
+  FrameCopy frame_;
+
+  // Sound.
+  AudioSource* audio_ = nullptr;
+  std::uint64_t firstSample_ = 0;  // the sample this run's sound starts at
+  std::uint64_t samplesDone_ = 0;  // samples rendered or advanced, counted from firstSample_
+  std::vector<std::int16_t> sampleBuffer_;
+  WavWriter wav_;
+  std::unique_ptr<FileSoundLog> soundLog_;
+  std::FILE* soundLogFile_ = nullptr;
+  std::FILE* traceFile_ = nullptr;
+  bool outputFailed_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace host

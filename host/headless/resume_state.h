@@ -1,0 +1,33 @@
+// Where a headless run stands when it hands over to another program, so that
+// the program started in its place continues the same timeline: the virtual
+// time, the script's next event, the keys still waiting and the buttons held.
+// It travels as the value of one hidden command-line option.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+
+namespace host {
+
+struct ResumeState {
+  std::uint64_t now_us = 0;
+  std::size_t nextEvent = 0;               // index into the script's events
+  std::uint64_t previousEvent_us = 0;      // when the last event took effect
+  std::optional<std::uint64_t> nextDue_us; // the next event's time, once known
+  std::vector<BiosKey> waitingKeys;
+  std::uint16_t buttons = 0;
+  friend bool operator==(const ResumeState&, const ResumeState&) = default;
+};
+
+// "NOW,NEXT,PREVIOUS,DUE,KEYS,BUTTONS": DUE is "-" while unknown, KEYS the
+// waiting keys as four hex digits (character code, scan code) joined by '.',
+// or "-" for none.
+std::string encodeResumeState(const ResumeState& state);
+std::optional<ResumeState> decodeResumeState(std::string_view text);
+
+}  // namespace host

@@ -1,0 +1,199 @@
+#include "host/headless/script.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+#include "host/common/pc_keys.h"
+
+namespace host {
+namespace {
+
+// Times beyond about 31 years of virtual time are taken as typing errors.
+constexpr std::uint64_t maxScriptMs = 1'000'000'000'000ull;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Cuts a comment: '#' at the start of the line or after a blank.
+std::string_view withoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || isBlank(line[i - 1]))) return line.substr(0, i);
+  }
+  return line;
+}
+
+// Splits off the first word; `rest` keeps what follows it, leading blanks removed.
+std::string_view firstWord(std::string_view text, std::string_view& rest) {
+  std::size_t end = 0;
+  while (end < text.size() && !isBlank(text[end])) ++end;
+  rest = trim(text.substr(end));
+  return text.substr(0, end);
+}
+
+std::optional<std::uint64_t> parseMilliseconds(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (status != std::errc() || end != digits.data() + digits.size() || value > maxScriptMs) return std::nullopt;
+  return value;
+}
+
+bool isStepName(std::string_view name) {
+  if (name.empty() || !std::isalpha(static_cast<unsigned char>(name.front()))) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+std::optional<ScriptTime> parseTime(std::string_view word) {
+  ScriptTime time;
+  if (word.starts_with('+')) {
+    time.kind = ScriptTimeKind::afterPrevious;
+    const auto ms = parseMilliseconds(word.substr(1));
+    if (!ms) return std::nullopt;
+    time.ms = *ms;
+    return time;
+  }
+  if (word.starts_with('@')) {
+    time.kind = ScriptTimeKind::afterStep;
+    const std::string_view body = word.substr(1);
+    const auto plus = body.find('+');
+    const std::string_view step = body.substr(0, plus);
+    if (!isStepName(step)) return std::nullopt;
+    time.step = std::string(step);
+    if (plus != std::string_view::npos) {
+      const auto ms = parseMilliseconds(body.substr(plus + 1));
+      if (!ms) return std::nullopt;
+      time.ms = *ms;
+    }
+    return time;
+  }
+  const auto ms = parseMilliseconds(word);
+  if (!ms) return std::nullopt;
+  time.ms = *ms;
+  return time;
+}
+
+bool isSnapshotName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
+// Fills the action of `event` from the words after the time; returns what is
+// wrong, or the empty text.
+std::string parseAction(std::string_view word, std::string_view argument, ScriptEvent& event) {
+  if (word == "key") {
+    event.action = ScriptAction::key;
+    if (argument.empty()) return "key needs a key name";
+    const std::optional<BiosKey> key = parseKeyName(argument);
+    if (!key) return "unknown key '" + std::string(argument) + "'";
+    event.keys.push_back(*key);
+    return {};
+  }
+  if (word == "text") {
+    event.action = ScriptAction::text;
+    if (argument.empty()) return "text needs the characters to type";
+    for (char c : argument) {
+      const auto code = static_cast<unsigned char>(c);
+      if (code < 0x20 || code > 0x7E) return "text holds a character that no key types";
+      event.keys.push_back(typedCharacter(code));
+    }
+    return {};
+  }
+  if (word == "mouse") {
+    event.action = ScriptAction::mouse;
+    if (argument.size() != 1 || argument.front() < '0' || argument.front() > '7') {
+      return "mouse needs a button mask 0 to 7, not '" + std::string(argument) + "'";
+    }
+    event.buttons = static_cast<std::uint16_t>(argument.front() - '0');
+    return {};
+  }
+  if (word == "snapshot") {
+    event.action = ScriptAction::snapshot;
+    if (!isSnapshotName(argument)) {
+      return "snapshot needs a file name of letters, digits, '.', '-' and '_', not '" + std::string(argument) + "'";
+    }
+    event.name = std::string(argument);
+    return {};
+  }
+  if (word == "close") {
+    event.action = ScriptAction::close;
+    if (!argument.empty()) return "close takes nothing after it";
+    return {};
+  }
+  if (word.empty()) return "an event is missing after the time";
+  return "unknown event '" + std::string(word) + "' (key, text, mouse, snapshot or close)";
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text, std::string_view fileName) {
+  ParsedScript script;
+  // The time of the latest event while every time so far is known in advance.
+  bool timeKnown = true;
+  std::uint64_t knownTime_ms = 0;
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const auto newline = text.find('\n');
+    const std::string_view rawLine = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+
+    const std::string_view line = trim(withoutComment(rawLine));
+    if (line.empty()) continue;
+    auto failure = [&](const std::string& what) {
+      script.events.clear();
+      script.error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + what;
+      return script;
+    };
+
+    std::string_view rest;
+    const std::string_view timeWord = firstWord(line, rest);
+    ScriptEvent event;
+    event.line = lineNumber;
+    const std::optional<ScriptTime> time = parseTime(timeWord);
+    if (!time) {
+      return failure("bad time '" + std::string(timeWord) + "' (milliseconds, +N or @step+N)");
+    }
+    event.time = *time;
+
+    std::string_view argument;
+    const std::string_view actionWord = firstWord(rest, argument);
+    // The characters of `text` are taken as written, inner blanks included.
+    if (const std::string what = parseAction(actionWord, argument, event); !what.empty()) return failure(what);
+
+    switch (event.time.kind) {
+      case ScriptTimeKind::absolute:
+        if (timeKnown && event.time.ms < knownTime_ms) {
+          return failure("time " + std::to_string(event.time.ms) + " comes before the previous event's time " +
+                         std::to_string(knownTime_ms));
+        }
+        timeKnown = true;
+        knownTime_ms = event.time.ms;
+        break;
+      case ScriptTimeKind::afterPrevious:
+        knownTime_ms += event.time.ms;
+        break;
+      case ScriptTimeKind::afterStep:
+        timeKnown = false;
+        break;
+    }
+    script.events.push_back(std::move(event));
+  }
+  return script;
+}
+
+}  // namespace host

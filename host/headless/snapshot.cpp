@@ -1,0 +1,59 @@
+#include "host/headless/snapshot.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/common/png_writer.h"
+
+namespace host {
+
+void FrameCopy::assign(const Frame& frame) {
+  if (frame.indices.size() == indices.size()) {
+    std::copy(frame.indices.begin(), frame.indices.end(), indices.begin());
+  } else {
+    indices.assign(indices.size(), 0);
+  }
+  palette = frame.palette;
+  textCells.assign(frame.textCells.begin(), frame.textCells.end());
+}
+
+std::string textCellsListing(const std::vector<std::uint16_t>& cells) {
+  constexpr int columns = Frame::textColumns;
+  constexpr int rows = Frame::textRows;
+  std::string listing;
+  listing.reserve(static_cast<std::size_t>(rows) * columns * 5);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const std::size_t at = static_cast<std::size_t>(row) * columns + column;
+      const std::uint16_t cell = at < cells.size() ? cells[at] : 0;
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cell));
+      if (column > 0) listing += ' ';
+      listing += hex;
+    }
+    listing += '\n';
+  }
+  return listing;
+}
+
+bool writeSnapshot(const std::string& folder, const std::string& name, const FrameCopy& frame, std::string& error) {
+  const std::string base = folder + "/" + name;
+  if (!writeIndexedPng(base + ".png", Frame::width, Frame::height, frame.indices, frame.palette, error)) return false;
+  if (frame.textCells.empty()) return true;
+  const std::string path = base + ".txt";
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string listing = textCellsListing(frame.textCells);
+  const bool written = std::fwrite(listing.data(), 1, listing.size(), file) == listing.size();
+  if (std::fclose(file) != 0 || !written) {
+    error = path + ": could not write the snapshot";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "tests/host/headless_fixture.h"
+
+namespace {
+
+using headless_test::makeHost;
+
+TEST(HeadlessTime, PassesLastOneMillisecondAndPollsOneMicrosecond) {
+  auto host = makeHost("");
+  host->passTime(3);
+  EXPECT_EQ(host->now_us(), 3000u);
+  host->takeKey();
+  host->mouse();
+  host->clock();
+  EXPECT_EQ(host->now_us(), 3003u);
+  host->passTime(0);
+  EXPECT_EQ(host->now_us(), 3003u);
+}
+
+TEST(HeadlessTime, EmptyPollsSpeedUpAfterFiveMillisecondsButNotBefore) {
+  auto host = makeHost("");
+  // A burst of 3500 reads is not slowed.
+  for (int i = 0; i < 3500; ++i) host->takeKey();
+  EXPECT_EQ(host->now_us(), 3500u);
+  // The streak began at the first empty poll (1 us); 5 ms after it each poll takes 1 ms.
+  for (int i = 3500; i < 5001; ++i) host->mouse();
+  EXPECT_EQ(host->now_us(), 5001u);
+  host->clock();
+  EXPECT_EQ(host->now_us(), 6001u);
+  host->takeKey();
+  EXPECT_EQ(host->now_us(), 7001u);
+  // A pass ends the streak.
+  host->passTime(1);
+  host->takeKey();
+  EXPECT_EQ(host->now_us(), 8002u);
+}
+
+TEST(HeadlessTime, AKeyTakenEndsTheIdleStreak) {
+  auto host = makeHost("20 key a\n");
+  while (!host->takeKey()) {
+  }
+  const std::uint64_t taken = host->now_us();
+  EXPECT_GE(taken, 20000u);
+  EXPECT_LT(taken, 21000u);
+  host->takeKey();
+  EXPECT_EQ(host->now_us(), taken + 1);
+}
+
+TEST(HeadlessTime, ClockIsTheStartTimePlusVirtualTimeWrappingAtMidnight) {
+  host::HostOptions options;
+  options.startTime = host::ClockReading{23, 59, 59, 98};
+  auto host = makeHost("", options);
+  host::ClockReading reading = host->clock();
+  EXPECT_EQ(reading.hours, 23);
+  EXPECT_EQ(reading.hundredths, 98);
+  host->passTime(29);  // 29.002 ms in all
+  reading = host->clock();
+  EXPECT_EQ(reading.hours, 0);
+  EXPECT_EQ(reading.minutes, 0);
+  EXPECT_EQ(reading.seconds, 0);
+  EXPECT_EQ(reading.hundredths, 0);
+  host->passTime(61 * 60 * 1000 + 10);
+  reading = host->clock();
+  EXPECT_EQ(reading.hours, 1);
+  EXPECT_EQ(reading.minutes, 1);
+  EXPECT_EQ(reading.hundredths, 1);
+}
+
+TEST(HeadlessEvents, TakeEffectWithinTheCallThatCrossesTheirTime) {
+  auto host = makeHost("10 key a\n+5 key b\n+0 mouse 2\n");
+  host->passTime(9);
+  EXPECT_FALSE(host->takeKey());
+  host->passTime(1);  // reaches 10 ms
+  EXPECT_EQ(host->takeKey(), (host::BiosKey{'a', 0x1E}));
+  host->passTime(4);  // 14.001 ms
+  EXPECT_FALSE(host->takeKey());
+  EXPECT_EQ(host->mouse().buttons, 0);
+  host->passTime(1);  // 15.002 ms: "+5" counts from when "a" took effect, at 10 ms
+  EXPECT_EQ(host->takeKey(), (host::BiosKey{'b', 0x30}));
+  EXPECT_EQ(host->mouse().buttons, 2);
+}
+
+TEST(HeadlessEvents, TheKeyboardBufferHoldsFifteenKeys) {
+  auto host = makeHost("0 text abcdefghijklmnopqrstuvwxyz\n+1 key Enter\n");
+  std::string typed;
+  while (auto key = host->takeKey()) typed += static_cast<char>(key->charCode);
+  EXPECT_EQ(typed, "abcdefghijklmno");
+  host->passTime(1);
+  EXPECT_EQ(host->takeKey(), (host::BiosKey{13, 28}));
+}
+
+TEST(HeadlessEvents, CloseStopsTheWaitAtItsTimeAndThrowsOnce) {
+  auto host = makeHost("3 close\n");
+  EXPECT_THROW(host->passTime(10), host::CloseRequested);
+  EXPECT_EQ(host->now_us(), 3000u);
+  EXPECT_NO_THROW(host->takeKey());
+
+  auto polling = makeHost("2 close\n");
+  EXPECT_THROW(
+      {
+        for (;;) polling->takeKey();
+      },
+      host::CloseRequested);
+  EXPECT_EQ(polling->now_us(), 2000u);
+}
+
+TEST(HeadlessEvents, TenMinutesOfPollingAfterTheScriptEndTheRun) {
+  struct Case {
+    std::string script;
+    std::uint64_t endsAfter_ms;  // the last event, or 0
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"1200000 key a\n", 1200000},       // waits for the event at 20 minutes, then 10 more
+      {"100 key a\n@neverEntered key b\n", 100},  // an event whose step never comes does not hold the run
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStderr();
+    auto host = makeHost(c.script);
+    bool closed = false;
+    try {
+      for (;;) host->takeKey();
+    } catch (const host::CloseRequested&) {
+      closed = true;
+    }
+    const std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(closed);
+    const std::uint64_t expected_us = (c.endsAfter_ms + 10 * 60 * 1000) * 1000;
+    EXPECT_GE(host->now_us(), expected_us) << c.script;
+    EXPECT_LE(host->now_us(), expected_us + 2000) << c.script;
+    if (c.script.find("neverEntered") != std::string::npos) {
+      EXPECT_NE(warning.find("test.script:2: the event never came due"), std::string::npos) << warning;
+    }
+  }
+}
+
+TEST(HeadlessEvents, PassesAreNotPollingAndDoNotEndTheRun) {
+  auto host = makeHost("");
+  EXPECT_NO_THROW(host->passTime(11 * 60 * 1000));
+  EXPECT_NO_THROW(host->takeKey());
+}
+
+}  // namespace
