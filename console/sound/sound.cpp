@@ -1,0 +1,178 @@
+#include "console/sound/sound.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "console/sound/music_interpreter.h"
+#include "console/sound/music_settings.h"
+#include "console/sound/note_queue.h"
+#include "console/sound/sample_clock.h"
+#include "console/sound/sound_player.h"
+#include "console/sound/square_synth.h"
+#include "console/sound/tone_conversion.h"
+
+namespace console {
+
+namespace {
+
+// Holds the player's tick off for as long as it lives.
+class AudioLock {
+ public:
+  explicit AudioLock(host::Host& host) : host_(host) { host_.lockAudio(); }
+  ~AudioLock() { host_.unlockAudio(); }
+  AudioLock(const AudioLock&) = delete;
+  AudioLock& operator=(const AudioLock&) = delete;
+
+ private:
+  host::Host& host_;
+};
+
+}  // namespace
+
+struct Sound::Impl {
+  explicit Impl(host::Host& owner) : host(owner) {}
+
+  host::Host& host;
+  host::SoundLog* log = nullptr;
+  MusicSettings settings;
+  NoteQueue queue;
+  SoundPlayer player;
+  SampleClock clock;
+  SquareSynth synth;
+
+  // Audio side (lock held) ------------------------------------------------
+
+  void runTick() {
+    const std::uint64_t tick = clock.nextTick();
+    const TickOutcome outcome = player.tick(queue);
+    switch (outcome.kind) {
+      case TickOutcome::Kind::started:
+        synth.startTone(outcome.entry.divisor);
+        if (log != nullptr) {
+          log->played(tick, outcome.entry.counted, outcome.entry.ticks, outcome.entry.divisor);
+        }
+        break;
+      case TickOutcome::Kind::idled:
+        synth.silence();
+        if (log != nullptr) log->idled(tick);
+        break;
+      case TickOutcome::Kind::nothing:
+        break;
+    }
+    clock.takeTick();
+  }
+
+  // Runs `frames` samples: every tick due before a sample runs first, so a
+  // tone change lands on its tick's own sample. `pass(offset, count)` deals
+  // with the samples between ticks.
+  template <typename PassSamples>
+  void runSamples(std::uint64_t frames, PassSamples pass) {
+    std::uint64_t done = 0;
+    while (done < frames) {
+      while (clock.samplesUntilNextTick() == 0) runTick();
+      const std::uint64_t count = std::min(frames - done, clock.samplesUntilNextTick());
+      pass(done, count);
+      clock.passSamples(count);
+      done += count;
+    }
+  }
+
+  // Program side ------------------------------------------------------------
+
+  // Waits until the player is no longer busy.
+  void waitWhileBusy() {
+    for (;;) {
+      {
+        const AudioLock lock(host);
+        if (!playerBusy(queue)) return;
+      }
+      host.awaitAudio();
+    }
+  }
+
+  void stopAll() {
+    const AudioLock lock(host);
+    const bool cutOff = player.running() || !queue.empty();
+    player.stop(queue);
+    synth.silence();
+    if (cutOff && log != nullptr) log->stopped(clock.elapsedTicks());
+  }
+
+  void playMusic(const Text& text) {
+    MusicInterpreter interpreter(text, settings);
+    int countedQueued = 0;
+    bool stoppedBefore = false;
+    // The first time the text stops (used up or the queue full) the player
+    // starts if this call has queued a counted entry.
+    const auto firstStop = [&] {
+      if (stoppedBefore) return;
+      stoppedBefore = true;
+      if (countedQueued > 0) player.start(queue);
+    };
+    while (const std::optional<MusicCommand> command = interpreter.next()) {
+      PendingCommand pending(*command);
+      for (;;) {
+        {
+          const AudioLock lock(host);
+          if (pending.queueInto(queue, countedQueued)) break;
+          firstStop();
+          if (!playerBusy(queue)) player.start(queue);
+        }
+        host.awaitAudio();
+      }
+    }
+    {
+      const AudioLock lock(host);
+      firstStop();
+    }
+    if (settings.mode == MusicMode::foreground) waitWhileBusy();
+  }
+
+  void playTone(int frequency, float clockTicks) {
+    const ToneDuration duration = toneDurationOf(clockTicks);
+    if (duration.kind == ToneDuration::Kind::stopAll) {
+      stopAll();
+      return;
+    }
+    if (duration.kind == ToneDuration::Kind::nothing) return;
+    if (settings.mode == MusicMode::foreground) waitWhileBusy();
+    const ToneEntry entry = toneEntryOf(frequency, duration.units);
+    for (;;) {
+      {
+        const AudioLock lock(host);
+        const bool queued = queue.push(entry);
+        if (queued || !playerBusy(queue)) player.start(queue);
+        if (queued) return;
+      }
+      host.awaitAudio();
+    }
+  }
+};
+
+Sound::Sound(host::Host& host) : impl_(new Impl(host)) {}
+
+Sound::~Sound() { delete impl_; }
+
+void Sound::playMusic(const Text& text) { impl_->playMusic(text); }
+
+void Sound::playTone(int frequency, float clockTicks) { impl_->playTone(frequency, clockTicks); }
+
+void Sound::stopSound() { impl_->stopAll(); }
+
+void Sound::render(std::span<std::int16_t> out) {
+  impl_->runSamples(out.size(), [this, out](std::uint64_t offset, std::uint64_t count) {
+    impl_->synth.render(out.subspan(offset, count));
+  });
+}
+
+void Sound::advance(std::uint64_t frames) {
+  impl_->runSamples(frames, [this](std::uint64_t, std::uint64_t count) {
+    impl_->synth.skip(count);
+  });
+}
+
+void Sound::setLog(host::SoundLog* log) {
+  impl_->log = log;
+}
+
+}  // namespace console
