@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# A short headless game that gives up and hands over to the companion: the
+# companion continues the same timeline (trace, snapshots, keys), and the same
+# script gives the same files, bit for bit.
+set -u
+run_dir=$1
+source_dir=$2
+source "$source_dir/tests/e2e/headless_lib.bash"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
+
+cat >game.script <<'SCRIPT'
+# one player, give up at the first die, decline another game
+@askPlayerCount+100 key 1
+@rollPlayer1Die+500 snapshot board
++1 key Esc
+@playAgainWait+100 key n
+@handOff+200 snapshot credits
++10 key Space
+SCRIPT
+
+play() {
+  local out=$1
+  mkdir -p "$out"
+  ./periwoxs --headless --script game.script --time 10:15:29.50 --snapshot-dir "$out" \
+    --trace "$out/trace.txt" --sound-log "$out/sound.log" --wav "$out/sound.wav" >"$out/stdout.txt" 2>"$out/stderr.txt"
+  echo $? >"$out/status"
+}
+play first
+play second
+
+[ "$(cat first/status)" = 0 ] || fail "status $(cat first/status): $(cat first/stderr.txt)"
+[ ! -s first/stderr.txt ] || fail "unexpected messages: $(cat first/stderr.txt)"
+for file in trace.txt sound.log sound.wav board.png credits.png credits.txt; do
+  [ -s "first/$file" ] || fail "no $file"
+  cmp -s "first/$file" "second/$file" || fail "$file differs between two runs of the same script"
+done
+
+# The trace runs on through the hand-off: the companion's end comes after the exec.
+exec_ms=$(awk -F'\t' '$2 == "exec" { print $1 }' first/trace.txt)
+end_line=$(tail -n 1 first/trace.txt)
+[ -n "$exec_ms" ] || fail "no exec line in the trace: $(cat first/trace.txt)"
+grep -qP "^\d+\texec\tCREDIT.EXE$" first/trace.txt || fail "exec line: $(grep exec first/trace.txt)"
+end_ms=$(cut -f1 <<<"$end_line")
+[ "$(cut -f2- <<<"$end_line")" = "$(printf 'end\t0')" ] || fail "last trace line: $end_line"
+[ "$end_ms" -ge $((exec_ms + 200)) ] && [ "$end_ms" -lt $((exec_ms + 1000)) ] ||
+  fail "the companion ended at $end_ms ms, exec was at $exec_ms ms"
+
+# The companion's screen was snapshotted from the same script.
+row_found=0
+for row in $(seq 1 25); do
+  if snapshot_row_text first/credits.txt "$row" | grep -qF '*** KoRu SOFTWARE ***'; then row_found=1; fi
+done
+[ "$row_found" = 1 ] || fail "the credits snapshot does not show '*** KoRu SOFTWARE ***'"
+[ "$(wc -l <first/credits.txt)" = 25 ] || fail "credits.txt does not have 25 lines"
+[ ! -e first/board.txt ] || fail "the graphics page snapshot has a .txt"
+
+# The WAV holds the first program's sound up to the hand-off (16-bit mono, 48 kHz).
+wav_bytes=$(stat -c %s first/sound.wav)
+expected=$((44 + 2 * (exec_ms * 48)))
+[ $((wav_bytes - expected)) -ge -2000 ] && [ $((wav_bytes - expected)) -le 2000 ] ||
+  fail "sound.wav has $wav_bytes bytes, expected about $expected"
