@@ -42,8 +42,8 @@ double kernel(double x, double halfWidth) {
 
 SquareSynth::SquareSynth() {
   // The step is the running integral of the kernel, normalised to end at 1.
-  // Integrated by the midpoint rule on a grid eight times finer than the table.
-  constexpr int fine = 8;
+  // Integrated by the midpoint rule on a grid twice as fine than the table.
+  constexpr int fine = 2;
   const double halfWidth = stepHalfWidth;
   const double dx = 1.0 / (stepOversampling * fine);
   double sum = 0.0;
