@@ -223,6 +223,33 @@ TEST_F(Endings, ServiceErrorsBecomeTheReport) {
   }
 }
 
+TEST_F(Endings, EveryEndingCutsOffTheSound) {
+  struct StopCounter : host::SoundLog {
+    void played(std::uint64_t, bool, std::uint16_t, std::uint16_t) override {}
+    void idled(std::uint64_t) override {}
+    void stopped(std::uint64_t) override { ++stops; }
+    int stops = 0;
+  };
+  host.setFile("CREDIT.EXE", "MZ");
+  const std::vector<std::pair<std::string, std::function<void(Console&)>>> endings = {
+      {"endProgram", [](Console& c) { c.endProgram(); }},
+      {"return", [](Console&) {}},
+      {"runProgram", [](Console& c) { c.runProgram("CREDIT"); }},
+      {"fatalError", [](Console& c) { c.fatalError("Out of DATA"); }},
+      {"service error", [](Console&) { console::charText(-1); }},
+      {"close", [](Console&) { throw host::CloseRequested{}; }},
+  };
+  for (const auto& [name, ending] : endings) {
+    StopCounter log;
+    run([&](Console& console) {
+      console.sound().setLog(&log);
+      console.playMusic("MBT120L4CDEFGAB");  // queued behind the program
+      ending(console);
+    });
+    EXPECT_GE(log.stops, 1) << name;
+  }
+}
+
 TEST_F(Endings, CloseDuringTheReportsKeyWaitEndsTheRun) {
   host.onEmptyKeyPoll = [] { throw host::CloseRequested{}; };
   const host::Ending ending =
