@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "console/errors.h"
+
 namespace board {
 
 namespace {
@@ -23,8 +25,14 @@ void fillSquareCoords(SquareCoords& coords) {
 }
 
 SquareAnchor anchorOf(const SquareCoords& coords, float position) {
-  const long index = std::lround(position);
-  return coords.at(static_cast<std::size_t>(index));
+  // Nearest whole index, a half going to the even one; anything that does not
+  // name an entry of the table is refused rather than read past its end.
+  if (!(position >= -0.5f && position <= squareCount + 0.5f)) console::fail(console::message::illegalFunctionCall);
+  const float below = std::floor(position);
+  const float fraction = position - below;
+  int index = static_cast<int>(below);
+  if (fraction > 0.5f || (fraction == 0.5f && index % 2 != 0)) ++index;
+  return coords[static_cast<std::size_t>(index)];
 }
 
 }  // namespace board

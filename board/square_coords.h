@@ -20,7 +20,9 @@ using SquareCoords = std::array<SquareAnchor, squareCount + 1>;
 // Writes all 101 entries: the start area, then the squares in serpentine rows.
 void fillSquareCoords(SquareCoords& coords);
 
-// The anchor of a position held as a single, rounded to the nearest index.
+// The anchor of a position held as a single, rounded to the nearest index
+// (halves to the even one). A position outside 0 .. 100 fails with "Illegal
+// function call".
 SquareAnchor anchorOf(const SquareCoords& coords, float position);
 
 }  // namespace board
