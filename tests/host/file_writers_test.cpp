@@ -10,16 +10,12 @@
 
 #include "host/common/png_writer.h"
 #include "host/common/wav_writer.h"
+#include "tests/host/headless_fixture.h"
 #include "tests/host/png_reader.h"
 
 namespace {
 
-std::filesystem::path scratchFolder(const char* name) {
-  const auto folder = std::filesystem::temp_directory_path() / "periwoxs_host_tests" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using headless_test::ScratchFolder;
 
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -27,7 +23,7 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
 }
 
 TEST(PngWriter, WritesAnIndexedPictureThatReadsBackWithItsPalette) {
-  const auto folder = scratchFolder("png");
+  const ScratchFolder folder("png");
   constexpr int width = 7, height = 3;  // odd width: the last 4-bit pixel of a row shares its byte
   std::vector<std::uint8_t> indices(width * height);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i % 16);
@@ -58,7 +54,7 @@ TEST(PngWriter, ReportsAFolderThatCannotBeWrittenAndAWrongSize) {
 }
 
 TEST(WavWriter, WritesA16BitMono48kHzFileWithItsSizes) {
-  const auto folder = scratchFolder("wav");
+  const ScratchFolder folder("wav");
   const auto path = (folder / "sound.wav").string();
   host::WavWriter wav;
   std::string error;

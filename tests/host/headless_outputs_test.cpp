@@ -13,10 +13,10 @@ namespace {
 
 using headless_test::fileText;
 using headless_test::makeHost;
-using headless_test::scratchFolder;
+using headless_test::ScratchFolder;
 
 TEST(HeadlessTrace, LinesCarryTheWholeMillisecondKindAndDetail) {
-  const auto folder = scratchFolder("trace");
+  const ScratchFolder folder("trace");
   host::HostOptions options;
   options.tracePath = (folder / "trace.txt").string();
   auto host = makeHost("", options);
@@ -48,7 +48,7 @@ TEST(HeadlessTrace, StepTimesCountFromTheNextEntryAfterThePreviousEvent) {
 }
 
 TEST(HeadlessSnapshot, WritesThePictureAsShownAndTheTextCells) {
-  const auto folder = scratchFolder("snapshot");
+  const ScratchFolder folder("snapshot");
   host::HostOptions options;
   options.snapshotDir = folder.string();
   auto host = makeHost("5 snapshot text\n10 snapshot page\n20 snapshot gone\n", options);
@@ -104,7 +104,7 @@ TEST(HeadlessSnapshot, WritesThePictureAsShownAndTheTextCells) {
   EXPECT_FALSE(std::filesystem::exists(folder / "page.txt"));
 
   // A snapshot that cannot be written is reported and fails the run.
-  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(folder.path());
   testing::internal::CaptureStderr();
   host->passTime(10);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("gone.png"), std::string::npos);
@@ -154,7 +154,7 @@ TEST(HeadlessSound, AwaitingTheSoundGoesOnePlayerTickAtATime) {
 }
 
 TEST(HeadlessSound, WavAndSoundLogFiles) {
-  const auto folder = scratchFolder("sound");
+  const ScratchFolder folder("sound");
   host::HostOptions options;
   options.wavPath = (folder / "out.wav").string();
   options.soundLogPath = (folder / "sound.log").string();
@@ -245,16 +245,16 @@ TEST(HeadlessRun, EndsWithTheProgramsStatusOrFailsAHandOffThatCannotStart) {
 }
 
 TEST(HeadlessFiles, ReadsFilesOfTheCurrentDirectoryOnly) {
-  const auto folder = scratchFolder("files");
+  const ScratchFolder folder("files");
   { std::ofstream(folder / "SPEED") << "1000\r\n"; }
   std::filesystem::create_directory(folder / "DIR");
   const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
+  std::filesystem::current_path(folder.path());
   auto host = makeHost("");
   const host::FileContents speed = host->readFile("SPEED");
   const host::FileContents missing = host->readFile("MISSING");
   const host::FileContents folderName = host->readFile("DIR");
-  const host::FileContents elsewhere = host->readFile("../files/SPEED");
+  const host::FileContents elsewhere = host->readFile((folder / "SPEED").string());  // exists, but elsewhere
   const host::FileContents backslash = host->readFile("DIR\\SPEED");
   std::filesystem::current_path(previous);
 
