@@ -32,8 +32,8 @@ void applyLevel(std::span<std::int16_t> samples, OutputLevel level) {
   }
 }
 
-AudioOutput::AudioOutput(OutputLevel level, SampleRing* recording, Warn warn)
-    : level_(level), recording_(recording), warn_(std::move(warn)) {}
+AudioOutput::AudioOutput(OutputLevel level, SampleRing* recording, std::string unavailable, Warn warn)
+    : level_(level), recording_(recording), unavailable_(std::move(unavailable)), warn_(std::move(warn)) {}
 
 AudioOutput::~AudioOutput() { close(); }
 
@@ -41,11 +41,8 @@ void AudioOutput::attach(AudioSource& source) {
   if (source_ != nullptr) return;
   source_ = &source;
 
-  std::string cause;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    cause = SDL_GetError();
-  } else {
-    audioSubsystem_ = true;
+  std::string cause = unavailable_;
+  if (cause.empty()) {
     SDL_AudioSpec wanted{};
     wanted.freq = AudioSource::sampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -104,10 +101,6 @@ void AudioOutput::close() {
     }
     stopSignal_.notify_all();
     silentClock_.join();
-  }
-  if (audioSubsystem_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    audioSubsystem_ = false;
   }
 }
 

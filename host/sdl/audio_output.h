@@ -33,8 +33,9 @@ class AudioOutput {
   using Warn = std::function<void(std::string_view)>;
 
   // `recording`: where every sample made goes as well (for a WAV file), or
-  // null.
-  AudioOutput(OutputLevel level, SampleRing* recording, Warn warn);
+  // null. `unavailable`: why there is no audio at all (the audio subsystem
+  // did not start), or empty.
+  AudioOutput(OutputLevel level, SampleRing* recording, std::string unavailable, Warn warn);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -56,11 +57,11 @@ class AudioOutput {
 
   OutputLevel level_;
   SampleRing* recording_;
+  std::string unavailable_;
   Warn warn_;
   AudioSource* source_ = nullptr;
 
   std::uint32_t device_ = 0;  // 0: no device
-  bool audioSubsystem_ = false;
 
   // Without a device: the lock and the clock thread.
   std::recursive_mutex silentLock_;

@@ -29,6 +29,13 @@ constexpr int longestEventWaitMs = 20;
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
 constexpr double redrawSpacingShare = 0.9;
+// How long the window may stay undrawn waiting for the program's first
+// picture before a blank page is shown.
+constexpr auto blankPageDelay = std::chrono::milliseconds(250);
+// Idle polls wait 1 ms each at first; after this long of nothing but empty
+// polls they wait longer (input still ends the wait at once).
+constexpr std::uint64_t longIdle_us = 200'000;
+constexpr std::uint64_t longIdleWait_us = 10'000;
 constexpr const char* timingVariable = "PERIWOXS_SDL_TIMING";
 
 long long microsecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -44,16 +51,16 @@ long long realtimeNanoseconds() {
 }  // namespace
 
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-                 Clock::time_point started)
+                 Clock::time_point started, std::string audioUnavailable)
     : options_(options),
       window_(std::move(window)),
       wakeEvent_(wakeEvent),
       started_(started),
       recording_(options.wavPath.empty() ? nullptr : std::make_unique<SampleRing>(recordingCapacity)),
-      audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(),
+      audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::move(audioUnavailable),
              [this](std::string_view line) { warn(line); }) {
   const char* timing = std::getenv(timingVariable);
-  printTimings_ = timing != nullptr && *timing != '\0' && std::strcmp(timing, "0") != 0;
+  printTimings_ = timing != nullptr && std::strcmp(timing, "1") == 0;
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   if (recording_) {
     drainBuffer_.resize(4096);
@@ -86,9 +93,21 @@ int SdlHost::run(const std::function<Ending()>& program) {
     programDone_.store(true);
     wakeEventLoop();
   });
+  // Setting up drawing takes a while; the program starts meanwhile.
+  std::string error;
+  const bool drawing = window_->startDrawing(error);
+  if (printTimings_) {
+    std::fprintf(stderr, "timing: drawing set up %.1f ms after start\n",
+                 microsecondsBetween(started_, Clock::now()) / 1000.0);
+  }
+  if (!drawing) {
+    warn("cannot draw into the window: " + error);
+    input_.requestClose();
+  }
   runEventLoop();
   worker.join();
   shutDown();
+  if (!drawing) return 1;
   if (!ending.execProgram.empty()) return startNext(ending);
   return ending.exitStatus;
 }
@@ -122,8 +141,10 @@ void SdlHost::wakeEventLoop() {
 void SdlHost::runEventLoop() {
   const auto redrawSpacing = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(window_->refreshPeriodSeconds() * redrawSpacingShare));
-  Clock::time_point nextRedraw = Clock::now();
-  bool redraw = true;
+  const Clock::time_point loopStart = Clock::now();
+  Clock::time_point nextRedraw = loopStart;
+  bool redraw = false;
+  bool blankShown = false;
   while (!programDone_.load()) {
     int waitMs = longestEventWaitMs;
     if (redraw) {
@@ -137,6 +158,12 @@ void SdlHost::runEventLoop() {
     }
     drainRecording();
     if (takeNewPicture()) redraw = true;
+    // Nothing is drawn before the program's first picture (so it is not
+    // held up behind a blank one) unless the program is slow to show it.
+    if (!programPictureTaken_) {
+      redraw = !blankShown && Clock::now() - loopStart >= blankPageDelay;
+      blankShown = blankShown || redraw;
+    }
     if (redraw && Clock::now() >= nextRedraw) {
       const auto drawStart = Clock::now();
       window_->draw();
@@ -145,8 +172,11 @@ void SdlHost::runEventLoop() {
       if (!firstFrameShown_ && programPictureTaken_) {
         firstFrameShown_ = true;
         if (printTimings_) {
-          std::fprintf(stderr, "timing: first frame shown %.1f ms after start (realtime %lld ns)\n",
-                       microsecondsBetween(started_, Clock::now()) / 1000.0, realtimeNanoseconds());
+          std::fprintf(stderr,
+                       "timing: first frame shown %.1f ms after start, %.1f ms after the program presented it "
+                       "(realtime %lld ns)\n",
+                       microsecondsBetween(started_, Clock::now()) / 1000.0,
+                       microsecondsBetween(firstPictureAt_, Clock::now()) / 1000.0, realtimeNanoseconds());
         }
       }
     }
@@ -271,7 +301,9 @@ std::uint64_t SdlHost::sinceStart_us() const {
 
 void SdlHost::emptyPoll() {
   const auto now = Clock::now();
-  const std::uint64_t wait_us = idleRule_.emptyPoll(sinceStart_us());
+  const std::uint64_t now_us = sinceStart_us();
+  std::uint64_t wait_us = idleRule_.emptyPoll(now_us);
+  if (wait_us > 0 && idleRule_.idleFor_us(now_us) >= longIdle_us) wait_us = longIdleWait_us;
   if (wait_us > 0) input_.waitUntil(now + std::chrono::microseconds(wait_us), true);
 }
 
@@ -284,6 +316,7 @@ void SdlHost::present(const Frame& frame) {
     const bool same = havePicture_ && picturePalette_ == frame.palette &&
                       std::equal(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
     if (same) return;
+    if (!havePicture_) firstPictureAt_ = Clock::now();
     std::copy(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
     picturePalette_ = frame.palette;
     havePicture_ = true;
@@ -370,6 +403,7 @@ void SdlHost::warn(std::string_view line) {
 namespace host {
 
 std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error) {
+  using sdl::timingVariable;
   const auto started = std::chrono::steady_clock::now();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without a display";
@@ -386,7 +420,15 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   Uint32 wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
   SDL_StartTextInput();
-  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started);
+  // The audio subsystem starts here, on the main thread; the device opens
+  // when the program attaches its sound.
+  std::string audioUnavailable;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audioUnavailable = SDL_GetError();
+  if (const char* timing = std::getenv(timingVariable); timing != nullptr && std::strcmp(timing, "1") == 0) {
+    std::fprintf(stderr, "timing: window open %.1f ms after start\n",
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  }
+  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started, std::move(audioUnavailable));
 }
 
 }  // namespace host

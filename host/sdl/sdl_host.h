@@ -30,8 +30,9 @@ namespace host::sdl {
 class SdlHost final : public Host {
  public:
   // Video must be initialised; `window` open.
+  // `audioUnavailable`: why the audio subsystem did not start, or empty.
   SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-          std::chrono::steady_clock::time_point started);
+          std::chrono::steady_clock::time_point started, std::string audioUnavailable);
   ~SdlHost() override;
 
   int run(const std::function<Ending()>& program) override;
@@ -84,6 +85,7 @@ class SdlHost final : public Host {
   std::array<Rgb, 16> picturePalette_{};
   bool pictureWaiting_ = false;
   bool havePicture_ = false;
+  std::chrono::steady_clock::time_point firstPictureAt_;
   bool programPictureTaken_ = false;  // main thread: a picture of the program's is up
   bool firstFrameShown_ = false;
 

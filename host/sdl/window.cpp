@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "host/sdl/frame_pixels.h"
@@ -23,6 +25,15 @@ Size usableDesktop(SDL_Window* window) {
   return Size{bounds.w, bounds.h};
 }
 
+// A graphics processor the window system can render with: a render node.
+bool hasGraphicsProcessor() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Window::~Window() { close(); }
@@ -38,18 +49,36 @@ bool Window::open(bool fullscreen, std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 320, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  return true;
+}
+
+bool Window::startDrawing(std::string& error) {
+  if (window_ == nullptr) {
+    error = "no window";
+    return false;
+  }
+  // Without a graphics processor, OpenGL is itself a software rasteriser
+  // that is slow to start and costly per frame: SDL's own software renderer
+  // drawing straight into the window is the better choice then. The user's
+  // SDL_RENDER_DRIVER setting, if any, decides instead.
+  const bool chooseSoftware = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !hasGraphicsProcessor();
+  if (chooseSoftware) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
-    close();
     return false;
   }
   page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Frame::width,
                             Frame::height);
   if (page_ == nullptr) {
     error = SDL_GetError();
-    close();
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
     return false;
   }
   SDL_SetTextureScaleMode(page_, SDL_ScaleModeNearest);
@@ -93,7 +122,7 @@ bool Window::ensureScaledTexture(Size size) {
 }
 
 void Window::draw() {
-  if (renderer_ == nullptr) return;
+  if (renderer_ == nullptr || page_ == nullptr) return;
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;

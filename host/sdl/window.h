@@ -23,9 +23,12 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Opens the window and its renderer (video must be initialised). On
-  // failure returns false and sets `error` to the cause.
+  // Opens the window (video must be initialised). On failure returns false
+  // and sets `error` to the cause.
   bool open(bool fullscreen, std::string& error);
+  // Sets up drawing into the open window (the slow part of opening: it may
+  // run while the program starts). Until then nothing is drawn.
+  bool startDrawing(std::string& error);
   void close();
 
   // Makes `indices` through `palette` the picture (Frame::width x height).
