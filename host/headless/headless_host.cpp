@@ -101,6 +101,10 @@ int HeadlessHost::run(const std::function<Ending()>& program) {
     // it all the same, the run still ends as a closed window ends it.
     ending = Ending{};
   }
+  // The console's sound ends with the program: every ending stops it under
+  // the audio lock, which brought it up to the end of the run. It is not
+  // called again.
+  audio_ = nullptr;
   const bool outputsWritten = finishOutputs();
   if (!ending.execProgram.empty()) {
     std::string error;

@@ -3,8 +3,8 @@
 # companion continues the same timeline (trace, snapshots, keys), and the same
 # script gives the same files, bit for bit.
 set -u
-run_dir=$1
-source_dir=$2
+run_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/e2e/headless_lib.bash"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -196,6 +196,43 @@ TEST(HeadlessSound, WavAndSoundLogFiles) {
   EXPECT_EQ(fileText(options.soundLogPath), "3\tplay\t1\t33\t994\n36\tplay\t0\t2\t18\n38\tidle\n40\tstop\n582\tidle\n");
 }
 
+TEST(HeadlessSound, TheSourceIsNotCalledOnceTheProgramHasEnded) {
+  // The console's sound goes away with the program: the host must leave it be.
+  class EndingSource : public RecordingSource {
+   public:
+    bool ended = false;
+    void render(std::span<std::int16_t> out) override {
+      EXPECT_FALSE(ended);
+      RecordingSource::render(out);
+    }
+    void advance(std::uint64_t frames) override {
+      EXPECT_FALSE(ended);
+      RecordingSource::advance(frames);
+    }
+    void setLog(host::SoundLog* soundLog) override {
+      EXPECT_FALSE(ended);
+      RecordingSource::setLog(soundLog);
+    }
+  };
+  const ScratchFolder folder("ended");
+  host::HostOptions options;
+  options.wavPath = (folder / "out.wav").string();
+  options.soundLogPath = (folder / "sound.log").string();
+  auto host = makeHost("", options);
+  EndingSource source;
+  EXPECT_EQ(host->run([&] {
+    host->attachAudio(source);
+    host->passTime(100);
+    host->lockAudio();  // the ending stops the sound under the lock
+    host->unlockAudio();
+    source.ended = true;
+    return host::Ending{};
+  }),
+            0);
+  EXPECT_EQ(source.rendered, 4800u);
+  EXPECT_EQ(std::filesystem::file_size(options.wavPath), 44u + 2 * 4800);
+}
+
 TEST(HeadlessHandOff, ThePassedOnStateContinuesTheTimeline) {
   host::HostOptions options;
   options.passOn = {"--headless", "--script", "test.script"};
