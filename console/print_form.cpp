@@ -37,7 +37,10 @@ std::string printForm(float value) {
     return text + "." + std::string(-whole, '0') + digits;
   }
   text += digits.substr(0, 1);
-  if (count > 1) text += "." + digits.substr(1);
+  if (count > 1) {
+    text += '.';
+    text += digits.substr(1);
+  }
   char exponent[16];
   std::snprintf(exponent, sizeof exponent, "E%c%02d", firstPower < 0 ? '-' : '+', std::abs(firstPower));
   return text + exponent;

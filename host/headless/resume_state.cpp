@@ -39,7 +39,8 @@ std::string encodeResumeState(const ResumeState& state) {
     if (i > 0) text += ".";
     text += hex;
   }
-  text += "," + std::to_string(state.buttons);
+  text += ',';
+  text += std::to_string(state.buttons);
   return text;
 }
 
