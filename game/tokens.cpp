@@ -1,5 +1,7 @@
 #include "game/tokens.h"
 
+#include "board/board_drawing.h"
+
 namespace game {
 
 void putToken(console::Console& console, const GameState& state, Token token, float position) {
@@ -13,9 +15,7 @@ void makeTokenImages(console::Console& console, GameState& state) {
 
 void drawBoard(console::Console& console, GameState& state) {
   board::fillSquareCoords(state.squareCoords);
-  // Until the board drawing lands: the tokens in the start area.
-  putToken(console, state, Token::first, 0);
-  putToken(console, state, Token::second, 0);
+  board::drawBoard(console.screen(), state.squareCoords, state.tokenSprite1, state.tokenSprite2);
 }
 
 }  // namespace game

@@ -17,8 +17,8 @@
 # Usage: game_replays.sh RUN_DIR SOURCE_DIR [CASE ...] [--record]
 set -u
 
-run_dir=$1
-source_dir=$2
+run_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
 shift 2
 record=0
 cases=()
@@ -55,11 +55,18 @@ for case_name in "${cases[@]}"; do
       --sound-log sound.log --snapshot-dir snapshots "${extra[@]}" > stdout.txt 2> stderr.txt)
   status=$?
 
-  produced=("$work/trace.txt" "$work/sound.log")
+  produced=()
+  for file in "$work/trace.txt" "$work/sound.log"; do [ -f "$file" ] && produced+=("$file"); done
   for file in "$work"/snapshots/*; do [ -e "$file" ] && produced+=("$file"); done
 
   rm -f "$case_dir"/*.actual.*
   if [ $record -eq 1 ]; then
+    if [ $status -ne 0 ]; then
+      echo "FAIL $case_name: exit status $status: $(head -c 300 "$work/stderr.txt")"
+      failed=$((failed + 1))
+      rm -rf "$work"
+      continue
+    fi
     rm -f "$case_dir"/*.png "$case_dir"/*.txt "$case_dir/sound.log"
     for file in "${produced[@]}"; do cp "$file" "$case_dir/"; done
     echo "RECORDED $case_name (exit $status)"
@@ -83,8 +90,11 @@ for case_name in "${cases[@]}"; do
   for expected in "$case_dir"/*; do
     name=$(basename "$expected")
     case "$name" in script | SPEED | args | *.actual.*) continue ;; esac
-    if [ "$name" = trace.txt ] || [ "$name" = sound.log ]; then continue; fi
-    [ -f "$work/snapshots/$name" ] || problems+=("snapshot $name not produced")
+    if [ "$name" = trace.txt ] || [ "$name" = sound.log ]; then
+      [ -f "$work/$name" ] || problems+=("$name not produced")
+    else
+      [ -f "$work/snapshots/$name" ] || problems+=("snapshot $name not produced")
+    fi
   done
 
   if [ ${#problems[@]} -eq 0 ]; then
@@ -101,6 +111,6 @@ for case_name in "${cases[@]}"; do
   rm -rf "$work"
 done
 
-[ $record -eq 1 ] && exit 0
+if [ $record -eq 1 ]; then [ $failed -eq 0 ]; exit; fi
 echo "$passed passed, $failed failed"
 [ $failed -eq 0 ]

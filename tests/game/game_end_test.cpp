@@ -78,6 +78,7 @@ TEST(GameEnd, AnotherGameKeepsTheModeAndColour11AndStartsFresh) {
   Harness h(1000);
   h.game.state.playerMode = "2";
   h.toGraphicsPage();
+  EXPECT_TRUE(pageShowsText(h.console.screen(), 2, 6, "100", 15));  // first game: numbers in 15
   h.game.state.position1 = 100;
   h.game.state.position2 = 60;
   h.game.state.die = 4;
@@ -93,6 +94,7 @@ TEST(GameEnd, AnotherGameKeepsTheModeAndColour11AndStartsFresh) {
   EXPECT_EQ(h.game.state.position2, 0.0f);
   EXPECT_EQ(h.game.state.die, 0.0f);
   EXPECT_EQ(h.console.screen().state().textColour, 11);
+  EXPECT_TRUE(pageShowsText(h.console.screen(), 2, 6, "100", 11));
   // The winner's text is gone: the page was cleared before the board.
   EXPECT_FALSE(pageShowsText(h.console.screen(), 25, 24, "  PLAYER 1 IS VISITING", 11));
   EXPECT_EQ(h.runUntil(Step::player1Turn, Step::player2Turn),

@@ -77,12 +77,12 @@ struct Harness {
     game::setUpGraphics(game);
     game::newGame(game);
   }
-  // Runs steps from `first` until `last` is about to be entered; returns the
-  // names of the steps run.
+  // Runs steps from `first` until `last` is about to be entered again;
+  // returns the names of the steps run.
   std::vector<std::string> runUntil(game::Step first, game::Step last, int maxSteps = 1000) {
     std::vector<std::string> names;
     game::Step step = first;
-    for (int i = 0; i < maxSteps && step != last; ++i) {
+    for (int i = 0; i < maxSteps && (i == 0 || step != last); ++i) {
       names.emplace_back(game::stepName(step));
       step = game::enterStep(game, step);
     }

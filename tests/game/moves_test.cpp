@@ -2,8 +2,11 @@
 // win checks and the keyboard drain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/ladders.h"
 #include "game/moves.h"
+#include "game/tokens.h"
 #include "game_harness.h"
 
 namespace {
@@ -161,6 +164,44 @@ TEST_F(Moves, KeysTypedDuringToken2MoveAreDrainedButNotDuringToken1Move) {
   place(10, 99, 3);
   game::player2Move(h.game);
   EXPECT_EQ(h.host.keys.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// After a move the page shows the token on its final square only: every
+// erase of the walk and of the jump was made where the token stood.
+TEST(MovesOnThePage, TheTokenEndsDrawnOnceOnItsLastSquare) {
+  struct Case {
+    Token token;
+    float from, die, to;
+  };
+  const std::vector<Case> cases = {
+      {Token::first, 0, 1, 38}, {Token::second, 0, 3, 3}, {Token::second, 94, 4, 78}, {Token::first, 77, 3, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    Harness moved(100);
+    moved.toGraphicsPage();
+    Harness expected(100);
+    expected.toGraphicsPage();
+    float& position = c.token == Token::first ? moved.game.state.position1 : moved.game.state.position2;
+    // Bring the token to its start square as the game would.
+    game::putToken(moved.console, moved.game.state, c.token, 0);
+    position = c.from;
+    game::putToken(moved.console, moved.game.state, c.token, c.from);
+    moved.game.state.die = c.die;
+    moved.game.state.lastKey = " ";
+    c.token == Token::first ? game::player1Move(moved.game) : game::player2Move(moved.game);
+    EXPECT_EQ(position, c.to);
+
+    game::putToken(expected.console, expected.game.state, c.token, 0);
+    game::putToken(expected.console, expected.game.state, c.token, c.to);
+    const auto page = moved.console.screen().page();
+    const auto reference = expected.console.screen().page();
+    EXPECT_GT(std::count(reference.begin(), reference.end(), c.token == Token::first ? 1 : 3), 40);
+    EXPECT_TRUE(std::equal(page.begin(), page.end(), reference.begin(), reference.end()));
+  }
 }
 
 }  // namespace
