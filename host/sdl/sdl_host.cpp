@@ -398,6 +398,37 @@ void SdlHost::warn(std::string_view line) {
 
 // --- making the host ---
 
+bool startVideo(std::string& cause) {
+  if (SDL_Init(0) != 0) {
+    cause = SDL_GetError();
+    return false;
+  }
+  // The user's own choice of video driver decides alone.
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    cause = SDL_GetError();
+    SDL_Quit();
+    return false;
+  }
+  // Only drivers that show a picture to someone: never SDL's off-screen
+  // stand-ins. Wayland is only asked when a session says it is there, so
+  // its library prints nothing when there is none.
+  std::vector<const char*> drivers{"x11"};
+  if (std::getenv("WAYLAND_DISPLAY") != nullptr || std::getenv("XDG_RUNTIME_DIR") != nullptr) {
+    drivers.push_back("wayland");
+  }
+  drivers.push_back("KMSDRM");
+  for (const char* driver : drivers) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  }
+  const char* display = std::getenv("DISPLAY");
+  cause = display != nullptr && *display != '\0' ? std::string("no display at DISPLAY=") + display
+                                                   : std::string("no display found (DISPLAY is not set)");
+  SDL_Quit();
+  return false;
+}
+
 }  // namespace host::sdl
 
 namespace host {
@@ -405,14 +436,14 @@ namespace host {
 std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error) {
   using sdl::timingVariable;
   const auto started = std::chrono::steady_clock::now();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window (") + SDL_GetError() + "); use --headless to run without a display";
+  std::string cause;
+  if (!sdl::startVideo(cause)) {
+    error = "cannot open a window: " + cause + "; use --headless to run without a display";
     return nullptr;
   }
   auto window = std::make_unique<sdl::Window>();
-  std::string cause;
   if (!window->open(options.fullscreen, cause)) {
-    error = "cannot open a window (" + cause + "); use --headless to run without a display";
+    error = "cannot open a window: " + cause + "; use --headless to run without a display";
     window.reset();
     SDL_Quit();
     return nullptr;

@@ -101,4 +101,8 @@ class SdlHost final : public Host {
   AudioOutput audio_;
 };
 
+// Starts SDL's video on a driver that shows a window to the user. On
+// failure sets `cause` to one line.
+bool startVideo(std::string& cause);
+
 }  // namespace host::sdl

@@ -1,0 +1,116 @@
+# Shared by the SDL2 end-to-end scripts (sourced, not a test of its own):
+# a private Xvfb display, a copy of the run folder, and helpers to start a
+# program in the window, type at it and check what it shows.
+set -u
+
+RUN_DIR=${1:?usage: $0 <run folder> <source folder>}
+SOURCE_DIR=${2:-}
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "${WORK:-}" ] && [ -f "$WORK/stderr.txt" ]; then
+    echo "--- program's standard error:" >&2
+    cat "$WORK/stderr.txt" >&2
+  fi
+  exit 1
+}
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "skipped: Xvfb is not installed"
+  exit 0
+fi
+command -v xdotool >/dev/null 2>&1 || fail "xdotool is needed to type at the window (apt-get install xdotool)"
+
+WORK=$(mktemp -d /tmp/periwoxs-sdl-e2e.XXXXXX)
+XVFB_PID=""
+PROGRAM_PID=""
+cleanup() {
+  if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then kill -KILL "$PROGRAM_PID" 2>/dev/null; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do
+  [ -s "$WORK/display" ] && break
+  sleep 0.05
+done
+[ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$(head -n1 "$WORK/display")"
+export SDL_AUDIODRIVER=dummy
+export PERIWOXS_SDL_TIMING=1
+
+mkdir "$WORK/run"
+cp -r "$RUN_DIR"/. "$WORK/run/"
+cd "$WORK/run" || fail "no run folder copy"
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
+wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 20))
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# start PROGRAM ARGS...: starts it in the window and waits for its first frame.
+# (With job control on, the program does not inherit the ignored SIGINT of
+# a background job, so it sees Ctrl+C as from a terminal.)
+start() {
+  : >"$WORK/stderr.txt"
+  set -m
+  "./$1" "${@:2}" 2>"$WORK/stderr.txt" &
+  PROGRAM_PID=$!
+  set +m
+  wait_for 10 grep -q "first frame shown" "$WORK/stderr.txt" || fail "$1 showed no frame within 10 s"
+  WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window found"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+}
+
+# finish SECONDS: waits for the program to end; sets STATUS.
+finish() {
+  local seconds=$1
+  wait_for "$seconds" bash -c "! kill -0 $PROGRAM_PID 2>/dev/null" || fail "the program did not end within $seconds s"
+  wait "$PROGRAM_PID"
+  STATUS=$?
+  PROGRAM_PID=""
+}
+
+keys() { xdotool key --delay 30 "$@"; }
+
+# screenshot NAME: PrintScreen in the window, which must write NAME.
+screenshot() {
+  local name=$1
+  keys Print
+  wait_for 5 grep -q "saved as $name" "$WORK/stderr.txt" || fail "PrintScreen did not write $name"
+  test -s "$name" || fail "$name is empty"
+}
+
+# check_page_png FILE: an indexed 640 x 350 PNG with more than a blank page.
+check_page_png() {
+  local file=$1
+  [ "$(head -c 8 "$file" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "$file is not a PNG"
+  local header
+  header=$(od -An -tx1 -j16 -N10 "$file" | tr -d ' \n')
+  # width 640, height 350, bit depth 4, colour type 3 (palette)
+  [ "$header" = "000002800000015e0403" ] || fail "$file is not a 640 x 350 indexed picture (header $header)"
+  [ "$(stat -c %s "$file")" -gt 600 ] || fail "$file looks blank ($(stat -c %s "$file") bytes)"
+}
+
+# check_window_picture: what the window really shows (when ImageMagick is
+# there): the default 1280 x 960 window with more than one colour.
+check_window_picture() {
+  command -v import >/dev/null 2>&1 || { echo "note: ImageMagick missing, window picture not checked"; return 0; }
+  import -window "$WINDOW" "$WORK/window.png" 2>/dev/null || fail "could not capture the window"
+  local size colours
+  size=$(identify -format '%wx%h' "$WORK/window.png")
+  [ "$size" = "1280x960" ] || fail "window is $size, expected 1280x960"
+  colours=$(identify -format '%k' "$WORK/window.png")
+  [ "$colours" -ge 2 ] || fail "the window shows a blank picture"
+}

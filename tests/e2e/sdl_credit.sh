@@ -1,0 +1,38 @@
+# The companion in a real window under Xvfb: it shows its credits, a
+# PrintScreen saves the picture, one key ends it with status 0; SIGTERM and
+# SIGINT end it with status 0 too; without a display it says so and gives 1.
+source "$(dirname "$0")/sdl_common.bash"
+
+start CREDIT.EXE
+screenshot screenshot-0001.png
+check_page_png screenshot-0001.png
+check_window_picture
+# A second PrintScreen gets a name of its own.
+screenshot screenshot-0002.png
+cmp -s screenshot-0001.png screenshot-0002.png || fail "two screenshots of the same screen differ"
+keys space
+finish 10
+[ "$STATUS" = 0 ] || fail "CREDIT.EXE ended with status $STATUS after a key"
+
+for signal in TERM INT; do
+  start CREDIT.EXE
+  kill -"$signal" "$PROGRAM_PID"
+  finish 10
+  [ "$STATUS" = 0 ] || fail "CREDIT.EXE ended with status $STATUS after SIG$signal"
+done
+
+# No display: one line naming the cause and --headless, status 1.
+# (A display number nobody serves: an unset or empty DISPLAY means ":0" to
+# the window system, which may be a real server.)
+missing=""
+for n in $(seq 300 399); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then missing=":$n"; break; fi
+done
+[ -n "$missing" ] || fail "no free display number to test without a display"
+env -u WAYLAND_DISPLAY DISPLAY="$missing" timeout -s KILL 10 ./CREDIT.EXE >"$WORK/out.txt" 2>"$WORK/nodisplay.txt"
+status=$?
+[ "$status" = 1 ] || fail "without a display the status is $status"
+[ "$(wc -l <"$WORK/nodisplay.txt")" = 1 ] || fail "without a display: $(cat "$WORK/nodisplay.txt")"
+grep -q -- "--headless" "$WORK/nodisplay.txt" || fail "the no-display message does not suggest --headless"
+
+echo "ok: CREDIT.EXE in a window"
