@@ -24,8 +24,10 @@ using Clock = std::chrono::steady_clock;
 
 // Room for about 2.7 s of sound between two drains of the recording.
 constexpr std::size_t recordingCapacity = 1u << 17;
-// The event loop wakes at least this often (to drain the recording).
-constexpr int longestEventWaitMs = 20;
+// The event loop wakes at least this often: often enough to drain the
+// recording in time, and now and then without one.
+constexpr int longestEventWaitMs = 100;
+constexpr int longestEventWaitRecordingMs = 20;
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
 constexpr double redrawSpacingShare = 0.9;
@@ -145,11 +147,12 @@ void SdlHost::runEventLoop() {
   Clock::time_point nextRedraw = loopStart;
   bool redraw = false;
   bool blankShown = false;
+  const int longestWaitMs = recording_ ? longestEventWaitRecordingMs : longestEventWaitMs;
   while (!programDone_.load()) {
-    int waitMs = longestEventWaitMs;
+    int waitMs = longestWaitMs;
     if (redraw) {
       const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();
-      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestEventWaitMs));
+      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestWaitMs));
     }
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
@@ -328,21 +331,19 @@ void SdlHost::present(const Frame& frame) {
 
 std::optional<BiosKey> SdlHost::takeKey() {
   throwIfClosing();
-  if (const auto taken = input_.takeKey()) {
-    idleRule_.activity(sinceStart_us());
-    if (printTimings_) {
-      std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", taken->key.charCode,
-                   taken->key.scanCode, microsecondsBetween(taken->arrival, Clock::now()));
-    }
-    return taken->key;
+  auto taken = input_.takeKey();
+  if (!taken) {
+    emptyPoll();
+    throwIfClosing();
+    taken = input_.takeKey();
+    if (!taken) return std::nullopt;
   }
-  emptyPoll();
-  throwIfClosing();
-  if (const auto taken = input_.takeKey()) {
-    idleRule_.activity(sinceStart_us());
-    return taken->key;
+  idleRule_.activity(sinceStart_us());
+  if (printTimings_) {
+    std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", taken->key.charCode,
+                 taken->key.scanCode, microsecondsBetween(taken->arrival, Clock::now()));
   }
-  return std::nullopt;
+  return taken->key;
 }
 
 MouseReading SdlHost::mouse() {
