@@ -192,11 +192,22 @@ void SdlHost::handle(const SDL_Event& event) {
       input_.requestClose();
       break;
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) input_.requestClose();
-      // Any change of size or visibility: draw again.
-      {
-        std::lock_guard hold(pictureMutex_);
-        pictureWaiting_ = true;
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          input_.requestClose();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: {
+          // The window's size or visibility changed: draw again.
+          std::lock_guard hold(pictureMutex_);
+          pictureWaiting_ = true;
+          break;
+        }
+        default:
+          break;
       }
       break;
     case SDL_KEYDOWN:

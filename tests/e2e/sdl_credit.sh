@@ -1,5 +1,6 @@
 # The companion in a real window under Xvfb: it shows its credits, a
-# PrintScreen saves the picture, one key ends it with status 0; SIGTERM and
+# PrintScreen saves the picture (Alt+Enter and PrintScreen do not reach the
+# program), one key ends it with status 0; SIGTERM and
 # SIGINT end it with status 0 too; without a display it says so and gives 1.
 source "$(dirname "$0")/sdl_common.bash"
 
@@ -10,6 +11,13 @@ check_window_picture
 # A second PrintScreen gets a name of its own.
 screenshot screenshot-0002.png
 cmp -s screenshot-0001.png screenshot-0002.png || fail "two screenshots of the same screen differ"
+# The window's own keys never reach the program (any key would end it).
+keys alt+Return
+sleep 0.3
+keys alt+Return
+sleep 0.3
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "Alt+Enter or PrintScreen reached the program"
+grep -q "timing: key" "$WORK/stderr.txt" && fail "the program took a key it should not see"
 keys space
 finish 10
 [ "$STATUS" = 0 ] || fail "CREDIT.EXE ended with status $STATUS after a key"
