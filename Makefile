@@ -5,7 +5,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libcli11-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev libssl-dev xvfb xauth
+            libgtest-dev libgmock-dev libbenchmark-dev libssl-dev xvfb xauth xdotool
 
 .PHONY: play test build deps clean
 

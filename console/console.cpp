@@ -99,6 +99,9 @@ Console::Console(host::Host& host, std::vector<Text> dataItems)
   host_.attachAudio(sound_);
 }
 
+// The sound goes with the console: the host must not call it afterwards.
+Console::~Console() { host_.detachAudio(); }
+
 void Console::present() {
   if (screen_.changed()) host_.present(screen_.frame());
 }

@@ -46,6 +46,7 @@ class Console {
  public:
   // `dataItems`: the program's fixed list of texts read by nextDataItem.
   Console(host::Host& host, std::vector<Text> dataItems);
+  ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 

@@ -156,6 +156,9 @@ class Host {
 
   // Connects the console's sound. Called once, before any other audio call.
   virtual void attachAudio(AudioSource& source) = 0;
+  // Disconnects it again: once this returns, the host calls the source no
+  // more. Called before the source goes away.
+  virtual void detachAudio() = 0;
   // Holds the audio tick off while the program changes the sound state. The
   // headless host first brings the sound up to the current virtual time.
   virtual void lockAudio() = 0;

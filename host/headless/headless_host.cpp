@@ -101,9 +101,7 @@ int HeadlessHost::run(const std::function<Ending()>& program) {
     // it all the same, the run still ends as a closed window ends it.
     ending = Ending{};
   }
-  // The console's sound ends with the program: every ending stops it under
-  // the audio lock, which brought it up to the end of the run. It is not
-  // called again.
+  // The console's sound went with the program (it detached on its way out).
   audio_ = nullptr;
   const bool outputsWritten = finishOutputs();
   if (!ending.execProgram.empty()) {
@@ -206,6 +204,13 @@ void HeadlessHost::attachAudio(AudioSource& source) {
   audio_ = &source;
   sampleBuffer_.assign(sampleChunk, 0);
   source.setLog(soundLog_.get());
+}
+
+void HeadlessHost::detachAudio() {
+  // What has sounded up to now still goes into the WAV and the log.
+  bringSoundUp();
+  if (audio_ != nullptr) audio_->setLog(nullptr);
+  audio_ = nullptr;
 }
 
 void HeadlessHost::lockAudio() { bringSoundUp(); }

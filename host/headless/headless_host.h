@@ -61,6 +61,7 @@ class HeadlessHost final : public Host {
   void passTime(std::uint64_t passes) override;
   FileContents readFile(std::string_view name) override;
   void attachAudio(AudioSource& source) override;
+  void detachAudio() override;
   void lockAudio() override;
   void unlockAudio() override;
   void awaitAudio() override;

@@ -67,6 +67,12 @@ void AudioOutput::attach(AudioSource& source) {
   silentClock_ = std::thread([this] { runSilentClock(); });
 }
 
+void AudioOutput::detach() {
+  lock();
+  source_ = nullptr;
+  unlock();
+}
+
 void AudioOutput::lock() {
   if (device_ != 0) {
     SDL_LockAudioDevice(device_);
@@ -111,7 +117,11 @@ void AudioOutput::deviceCallback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 void AudioOutput::fill(std::span<std::int16_t> out) {
-  source_->render(out);
+  if (source_ == nullptr) {
+    std::fill(out.begin(), out.end(), std::int16_t{0});
+  } else {
+    source_->render(out);
+  }
   if (recording_ != nullptr) recording_->write(out);
   applyLevel(out, level_);
   bufferDone();
@@ -135,7 +145,7 @@ void AudioOutput::runSilentClock() {
     const std::uint64_t due = samplesIn(std::chrono::steady_clock::now() - start);
     {
       std::lock_guard hold(silentLock_);
-      while (done < due) {
+      while (source_ != nullptr && done < due) {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(due - done, silentBuffer_.size()));
         if (recording_ != nullptr) {
           const std::span<std::int16_t> part(silentBuffer_.data(), count);

@@ -42,6 +42,8 @@ class AudioOutput {
 
   // Opens the device (or starts the silent clock) and starts the sound.
   void attach(AudioSource& source);
+  // After this returns the source is called no more; the device plays silence.
+  void detach();
   void lock();
   void unlock();
   // Waits up to about 2 ms for the next buffer of sound to be made.

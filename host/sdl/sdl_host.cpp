@@ -391,6 +391,7 @@ void SdlHost::passTime(std::uint64_t passes) {
 FileContents SdlHost::readFile(std::string_view name) { return readLocalFile(name); }
 
 void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
+void SdlHost::detachAudio() { audio_.detach(); }
 void SdlHost::lockAudio() { audio_.lock(); }
 void SdlHost::unlockAudio() { audio_.unlock(); }
 

@@ -43,6 +43,7 @@ class SdlHost final : public Host {
   void passTime(std::uint64_t passes) override;
   FileContents readFile(std::string_view name) override;
   void attachAudio(AudioSource& source) override;
+  void detachAudio() override;
   void lockAudio() override;
   void unlockAudio() override;
   void awaitAudio() override;

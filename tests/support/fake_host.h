@@ -86,6 +86,7 @@ class FakeHost : public host::Host {
     return found->second;
   }
   void attachAudio(host::AudioSource& source) override { audio = &source; }
+  void detachAudio() override { audio = nullptr; }
   void lockAudio() override { ++audioLockDepth; }
   void unlockAudio() override { --audioLockDepth; }
   // One player tick of sound goes by (about 82.4 samples at 48 kHz).
