@@ -69,11 +69,10 @@ class RecordingLog : public host::SoundLog {
 struct Harness {
   explicit Harness(float speed = 0) {
     game.state.speed = speed;
-    game.state.playerMode = "1";
+    game.state.playerMode.assign(1, '1');
     console.playMusic("MB");  // as the title leaves it: music in the background
   }
   void toGraphicsPage() {
-    game.state.playerMode = game.state.playerMode.empty() ? "1" : game.state.playerMode;
     game::setUpGraphics(game);
     game::newGame(game);
   }

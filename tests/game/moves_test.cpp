@@ -22,12 +22,12 @@ constexpr std::uint16_t hz800 = 1491, hz600 = 1988, hz1200 = 994, hz300 = 3977;
 class Moves : public testing::Test {
  protected:
   void SetUp() override { h.toGraphicsPage(); }
-  void place(float position1, float position2, float die, const char* mode = "1") {
+  void place(float position1, float position2, float die, std::string_view mode = "1") {
     h.game.state.position1 = position1;
     h.game.state.position2 = position2;
     h.game.state.die = die;
-    h.game.state.playerMode = mode;
-    h.game.state.lastKey = " ";
+    h.game.state.playerMode.assign(mode);
+    h.game.state.lastKey.assign(1, ' ');
   }
   Harness h{1000};
 };
