@@ -8,6 +8,7 @@
 
 #include "console/errors.h"
 #include "console/screen.h"
+#include "support/service_error.h"
 
 namespace console {
 namespace {
@@ -33,14 +34,7 @@ PixelSet rectangle(int x1, int y1, int x2, int y2) {
   return pixels;
 }
 
-void expectIllegal(const std::function<void()>& operation) {
-  try {
-    operation();
-    ADD_FAILURE() << "no error";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.message, message::illegalFunctionCall);
-  }
-}
+using testing_support::expectIllegal;
 
 class Drawing : public testing::Test {
  protected:

@@ -6,18 +6,12 @@
 
 #include "console/errors.h"
 #include "console/screen.h"
+#include "support/service_error.h"
 
 namespace console {
 namespace {
 
-void expectIllegal(const std::function<void()>& operation) {
-  try {
-    operation();
-    ADD_FAILURE() << "no error";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.message, message::illegalFunctionCall);
-  }
-}
+using testing_support::expectIllegal;
 
 class Sprites : public testing::Test {
  protected:

@@ -9,18 +9,12 @@
 #include "console/errors.h"
 #include "console/font.h"
 #include "console/screen.h"
+#include "support/service_error.h"
 
 namespace console {
 namespace {
 
-void expectIllegal(const std::function<void()>& operation) {
-  try {
-    operation();
-    ADD_FAILURE() << "no error";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.message, message::illegalFunctionCall);
-  }
-}
+using testing_support::expectIllegal;
 
 std::uint8_t codeAt(const Screen& screen, int row, int column) {
   return static_cast<std::uint8_t>(screen.cell(row, column) >> 8);

@@ -6,20 +6,14 @@
 
 #include "console/console.h"
 #include "support/fake_host.h"
+#include "support/service_error.h"
 
 namespace {
 
 using console::Text;
 using testing_support::FakeHost;
 
-std::string errorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const console::ServiceError& error) {
-    return error.message;
-  }
-  return "no error";
-}
+using testing_support::errorOf;
 
 class ConsoleInput : public ::testing::Test {
  protected:

@@ -9,19 +9,13 @@
 
 #include "console/errors.h"
 #include "console/text.h"
+#include "support/service_error.h"
 
 namespace {
 
 using console::Text;
 
-std::string errorOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const console::ServiceError& error) {
-    return error.message;
-  }
-  return "no error";
-}
+using testing_support::errorOf;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
 
