@@ -84,8 +84,4 @@ bool writeIndexedPng(const std::string& path, int width, int height, std::span<c
   return true;
 }
 
-bool writeFramePng(const std::string& path, const Frame& frame, std::string& error) {
-  return writeIndexedPng(path, Frame::width, Frame::height, frame.indices, frame.palette, error);
-}
-
 }  // namespace host

@@ -18,7 +18,4 @@ namespace host {
 bool writeIndexedPng(const std::string& path, int width, int height, std::span<const std::uint8_t> indices,
                      const std::array<Rgb, 16>& palette, std::string& error);
 
-// The same for a frame as the console presents it.
-bool writeFramePng(const std::string& path, const Frame& frame, std::string& error);
-
 }  // namespace host

@@ -29,8 +29,6 @@ class WavWriter {
   // and sets `error` when any write failed. Does nothing when not open.
   bool finish(std::string& error);
 
-  std::uint64_t samplesWritten() const { return samples_; }
-
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
