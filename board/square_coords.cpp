@@ -1,8 +1,7 @@
 #include "board/square_coords.h"
 
-#include <cmath>
-
 #include "console/errors.h"
+#include "console/rounding.h"
 
 namespace board {
 
@@ -28,11 +27,7 @@ SquareAnchor anchorOf(const SquareCoords& coords, float position) {
   // Nearest whole index, a half going to the even one; anything that does not
   // name an entry of the table is refused rather than read past its end.
   if (!(position >= -0.5f && position <= squareCount + 0.5f)) console::fail(console::message::illegalFunctionCall);
-  const float below = std::floor(position);
-  const float fraction = position - below;
-  int index = static_cast<int>(below);
-  if (fraction > 0.5f || (fraction == 0.5f && index % 2 != 0)) ++index;
-  return coords[static_cast<std::size_t>(index)];
+  return coords[static_cast<std::size_t>(console::roundHalfEven(position))];
 }
 
 }  // namespace board

@@ -7,6 +7,7 @@
 
 #include "console/errors.h"
 #include "console/font.h"
+#include "console/rounding.h"
 
 namespace console {
 
@@ -24,11 +25,7 @@ constexpr int graphicsMode = 9;
 Coord::Coord(float v) {
   // A point is a pair of signed 16-bit numbers; anything else cannot be one.
   if (!std::isfinite(v) || std::fabs(v) > 40000.0f) fail(message::illegalFunctionCall);
-  const double exact = v;
-  const double below = std::floor(exact);
-  const double fraction = exact - below;
-  double rounded = below;
-  if (fraction > 0.5 || (fraction == 0.5 && std::fmod(below, 2.0) != 0.0)) rounded = below + 1.0;
+  const double rounded = roundHalfEven(v);
   if (rounded < -32768.0 || rounded > 32767.0) fail(message::illegalFunctionCall);
   value = static_cast<int>(rounded);
 }

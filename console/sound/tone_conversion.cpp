@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/errors.h"
+#include "console/rounding.h"
 
 namespace console {
 
@@ -34,14 +35,6 @@ int noteFrequency(int octave, int semitone) {
   const int shift = 6 - octave;
   if (shift <= 0) return value;
   return (value >> shift) + ((value >> (shift - 1)) & 1);
-}
-
-double roundHalfEven(double value) {
-  const double below = std::floor(value);
-  const double rest = value - below;
-  if (rest > 0.5) return below + 1.0;
-  if (rest < 0.5) return below;
-  return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
 }
 
 ToneDuration toneDurationOf(float clockTicks) {

@@ -28,9 +28,6 @@ std::uint16_t divisorOfFrequency(int hz);
 // out added back (halves round up).
 int noteFrequency(int octave, int semitone);
 
-// Rounds to the nearest integer, halves to the even neighbour.
-double roundHalfEven(double value);
-
 // What a single tone's duration asks for.
 struct ToneDuration {
   enum class Kind { stopAll, nothing, tone };

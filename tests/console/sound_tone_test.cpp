@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/errors.h"
+#include "console/rounding.h"
 #include "console/sound/tone_conversion.h"
 #include "sound_test_support.h"
 
