@@ -116,6 +116,7 @@ inline constexpr std::array<PixelBox, 4> DieFrameBars = {{
     {{175, 350}, {100, 345}},
     {{100, 380}, {105, 305}},
 }};
+inline constexpr const PixelBox& DieFrameBottomBar = DieFrameBars[2];
 
 // The end points of rung R of a ladder, each coordinate computed in single
 // precision and rounded to the nearest pixel, halves to the even one.

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "board/board_drawing.h"
 #include "game/pause.h"
 #include "game/steps.h"
 
@@ -27,11 +28,6 @@ constexpr PipWrite face6[] = {{24, 18, " "}, {23, 16, "*"}, {25, 20, "*"},
                               {23, 20, "*"}, {25, 16, "*"}, {24, 16, "*   *"}};
 
 constexpr std::array<std::span<const PipWrite>, 6> faceWrites = {face1, face2, face3, face4, face5, face6};
-
-// The bottom bar of the die frame; its lowest row lies below the page.
-constexpr console::Point frameBarCorner1{175, 350};
-constexpr console::Point frameBarCorner2{100, 345};
-constexpr int frameColour = 1;
 
 constexpr int leftButton = 1;
 constexpr int rightButton = 2;
@@ -63,7 +59,10 @@ void drawDieFace(console::Console& console, int face) {
   }
 }
 
-void repairDieFrame(console::Console& console) { console.fillBox(frameBarCorner1, frameBarCorner2, frameColour); }
+void repairDieFrame(console::Console& console) {
+  const board::PixelBox& bar = board::DieFrameBottomBar;
+  console.fillBox({bar.corner1.x, bar.corner1.y}, {bar.corner2.x, bar.corner2.y}, board::dieFrameAttribute);
+}
 
 float clockSeconds(console::Console& console) {
   return static_cast<float>(console::numericValue(console::rightText(console.timeOfDay(), 2)));
