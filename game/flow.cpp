@@ -6,6 +6,7 @@
 
 #include "board/square_coords.h"
 #include "game/integrity.h"
+#include "game/messages.h"
 #include "game/steps.h"
 #include "game/tokens.h"
 
@@ -102,7 +103,7 @@ void play(console::Console& console, std::string_view creditDigest) {
 
 Step startUp(Game& game) {
   console::Console& console = game.console;
-  const host::FileContents companion = console.host().readFile("CREDIT.EXE");
+  const host::FileContents companion = console.host().readFile(messages::companionProgram);
   if (const std::optional<std::string> problem = companionProblem(companion, game.creditDigest)) {
     console.host().warn(*problem);
     console.endProgram();
