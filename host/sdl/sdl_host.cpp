@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +37,12 @@ constexpr auto blankPageDelay = std::chrono::milliseconds(250);
 // polls they wait longer (input still ends the wait at once).
 constexpr std::uint64_t longIdle_us = 200'000;
 constexpr std::uint64_t longIdleWait_us = 10'000;
-constexpr const char* timingVariable = "PERIWOXS_SDL_TIMING";
+
+// PERIWOXS_SDL_TIMING=1 prints start-up and key timings on standard error.
+bool timingsWanted() {
+  const char* timing = std::getenv("PERIWOXS_SDL_TIMING");
+  return timing != nullptr && std::strcmp(timing, "1") == 0;
+}
 
 long long microsecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
@@ -61,8 +65,7 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
       recording_(options.wavPath.empty() ? nullptr : std::make_unique<SampleRing>(recordingCapacity)),
       audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::move(audioUnavailable),
              [this](std::string_view line) { warn(line); }) {
-  const char* timing = std::getenv(timingVariable);
-  printTimings_ = timing != nullptr && std::strcmp(timing, "1") == 0;
+  printTimings_ = timingsWanted();
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   if (recording_) {
     drainBuffer_.resize(4096);
@@ -447,7 +450,6 @@ bool startVideo(std::string& cause) {
 namespace host {
 
 std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error) {
-  using sdl::timingVariable;
   const auto started = std::chrono::steady_clock::now();
   std::string cause;
   if (!sdl::startVideo(cause)) {
@@ -468,7 +470,7 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   // when the program attaches its sound.
   std::string audioUnavailable;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audioUnavailable = SDL_GetError();
-  if (const char* timing = std::getenv(timingVariable); timing != nullptr && std::strcmp(timing, "1") == 0) {
+  if (sdl::timingsWanted()) {
     std::fprintf(stderr, "timing: window open %.1f ms after start\n",
                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   }
