@@ -14,7 +14,7 @@ Step announceWinner(Game& game) {
   console.printText(console::Text(messages::promptBlank));
   console.locate(messages::winnerRow, messages::winnerColumn);
   std::string_view message = messages::computerWins;
-  if (game.state.position1 == 100) {
+  if (game.state.position1 == goalSquare) {
     message = messages::player1Wins;
   } else if (game.state.playerMode == "2") {
     message = messages::player2Wins;

@@ -11,9 +11,11 @@
 
 namespace game {
 
-
 // The two tokens: token 1 is player 1's, token 2 player 2's or the computer's.
 using Token = board::Token;
+
+// The last square: a token that reaches it wins.
+inline constexpr float goalSquare = board::squareCount;
 
 struct GameState {
   float speed = 0;               // the pacing setting, read once at start-up

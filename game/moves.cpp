@@ -10,7 +10,6 @@ namespace game {
 
 namespace {
 
-constexpr float goal = 100;
 constexpr int warningPairs = 8;
 constexpr int warningHighHz = 800;
 constexpr int warningLowHz = 600;
@@ -20,7 +19,7 @@ constexpr int token2StepHz = 300;
 
 console::Text text(std::string_view view) { return console::Text(view); }
 
-bool wouldPassGoal(float position, float die) { return position + die > goal; }
+bool wouldPassGoal(float position, float die) { return position + die > goalSquare; }
 
 // After token 1's move the turn goes to the second token's player.
 Step handOver(const Game& game) {
@@ -44,7 +43,7 @@ void refuseOvershoot(Game& game, Token token) {
     console.printText(text(game.state.playerMode == "2" ? messages::player2Name : messages::computerName));
     console.printText(text(messages::needs));
   }
-  console.printNumber(goal - positionOf(game.state, token));
+  console.printNumber(goalSquare - positionOf(game.state, token));
   console.printLine(text(messages::orLess));
   pause(game, token == Token::first ? divisor::player1Refusal : divisor::player2Refusal);
   console.locate(messages::refusalRow, messages::refusalColumn);
@@ -81,7 +80,7 @@ Step player1Move(Game& game) {
   state.position1 = state.position1 + state.die;
   applyLadderOrChute(game, Token::first);
   pause(game, divisor::afterPlayer1Move);
-  if (state.position1 == goal) return Step::announceWinner;
+  if (state.position1 == goalSquare) return Step::announceWinner;
   return handOver(game);
 }
 

@@ -8,8 +8,6 @@ namespace game {
 
 namespace {
 
-constexpr float goal = 100;
-
 void print(console::Console& console, std::string_view text) { console.printText(console::Text(text)); }
 
 void blankPromptRow(console::Console& console) {
@@ -35,7 +33,7 @@ Step player1Turn(Game& game) {
   console.locate(messages::promptRow, messages::promptColumn);
   print(console, messages::diePrompt);
   // A win of token 2 is only noticed here, after the prompt is printed.
-  if (game.state.position1 == goal || game.state.position2 == goal) return Step::announceWinner;
+  if (game.state.position1 == goalSquare || game.state.position2 == goalSquare) return Step::announceWinner;
   drawStatusLine(console, messages::player1Turn, messages::token1Colour);
   return Step::rollPlayer1Die;
 }
