@@ -6,11 +6,13 @@
 #include <span>
 #include <string>
 
+#include "host/host.h"
+
 namespace host {
 
 class WavWriter {
  public:
-  static constexpr std::uint32_t sampleRate = 48000;
+  static constexpr std::uint32_t sampleRate = AudioSource::sampleRate;
 
   WavWriter() = default;
   WavWriter(const WavWriter&) = delete;
