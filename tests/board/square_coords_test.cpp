@@ -7,6 +7,7 @@
 
 #include "board/square_coords.h"
 #include "console/errors.h"
+#include "support/service_error.h"
 
 namespace board {
 namespace {
@@ -55,12 +56,9 @@ TEST(SquareCoords, LooksUpTheNearestIndexAndRefusesOthers) {
     EXPECT_EQ(anchorOf(coords, position).y, coords[index].y) << position;
   }
   for (const float position : {-1.0f, 101.0f, std::numeric_limits<float>::quiet_NaN()}) {
-    try {
-      anchorOf(coords, position);
-      ADD_FAILURE() << "no error for " << position;
-    } catch (const console::ServiceError& error) {
-      EXPECT_EQ(error.message, console::message::illegalFunctionCall);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { anchorOf(coords, position); }),
+              console::message::illegalFunctionCall)
+        << position;
   }
 }
 

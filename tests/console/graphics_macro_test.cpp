@@ -12,6 +12,7 @@
 #include "console/errors.h"
 #include "console/graphics_macro.h"
 #include "console/screen.h"
+#include "support/service_error.h"
 
 namespace console {
 namespace {
@@ -38,12 +39,8 @@ PixelSet horizontalRun(int y, int x1, int x2) {
 }
 
 void expectIllegal(Screen& screen, const Text& commands) {
-  try {
-    drawMacro(screen, commands);
-    ADD_FAILURE() << "no error for \"" << commands << "\"";
-  } catch (const ServiceError& error) {
-    EXPECT_EQ(error.message, message::illegalFunctionCall) << commands;
-  }
+  EXPECT_EQ(testing_support::errorOf([&] { drawMacro(screen, commands); }), message::illegalFunctionCall)
+      << "\"" << commands << "\"";
 }
 
 class GraphicsMacro : public testing::Test {

@@ -7,6 +7,7 @@
 
 #include "console/errors.h"
 #include "sound_test_support.h"
+#include "support/service_error.h"
 
 namespace {
 
@@ -81,12 +82,7 @@ TEST(PlayMusic, InvalidTextsAreIllegalFunctionCalls) {
         "C#+D", "O-1", "C\n"}) {
     SCOPED_TRACE(text);
     SoundUnderTest s;
-    try {
-      s.sound.playMusic(text);
-      ADD_FAILURE() << "accepted";
-    } catch (const console::ServiceError& error) {
-      EXPECT_EQ(error.message, console::message::illegalFunctionCall);
-    }
+    testing_support::expectIllegal([&] { s.sound.playMusic(text); });
     EXPECT_EQ(s.host.audioLockDepth, 0);
   }
 }

@@ -10,6 +10,7 @@
 #include "console/rounding.h"
 #include "console/sound/tone_conversion.h"
 #include "sound_test_support.h"
+#include "support/service_error.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ TEST(PlayTone, InvalidFrequenciesAndDurationsAreIllegalFunctionCalls) {
                        Case{800, std::numeric_limits<float>::quiet_NaN()}}) {
     SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << c.clockTicks << " ticks");
     SoundUnderTest s;
-    try {
-      s.sound.playTone(c.frequency, c.clockTicks);
-      ADD_FAILURE() << "accepted";
-    } catch (const console::ServiceError& error) {
-      EXPECT_EQ(error.message, console::message::illegalFunctionCall);
-    }
+    testing_support::expectIllegal([&] { s.sound.playTone(c.frequency, c.clockTicks); });
     EXPECT_EQ(s.host.audioLockDepth, 0);
   }
 }
