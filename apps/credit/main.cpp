@@ -7,10 +7,8 @@
 
 namespace {
 
-constexpr int screenColumns = 80;
-
 void printCentred(console::Console& console, int row, std::string_view text) {
-  const int column = (screenColumns - static_cast<int>(text.size())) / 2 + 1;
+  const int column = (console::Screen::textColumns - static_cast<int>(text.size())) / 2 + 1;
   console.locate(row, column);
   console.printText(console::Text(text));
 }
