@@ -2,13 +2,7 @@
 # A short headless game that gives up and hands over to the companion: the
 # companion continues the same timeline (trace, snapshots, keys), and the same
 # script gives the same files, bit for bit.
-set -u
-run_dir=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-source "$source_dir/tests/e2e/headless_lib.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/headless_lib.bash"
 cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
 
 cat >game.script <<'SCRIPT'

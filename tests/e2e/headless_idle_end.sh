@@ -2,13 +2,7 @@
 # With its script used up, a program that only waits for a key ends after 10
 # virtual minutes, quickly and with status 0; keys and snapshots on the
 # companion's character screen come from the script.
-set -u
-run_dir=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-source "$source_dir/tests/e2e/headless_lib.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/headless_lib.bash"
 
 printf '250 snapshot waiting\n' >wait.script
 start=$(date +%s)

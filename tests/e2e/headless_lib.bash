@@ -1,4 +1,11 @@
-# Helpers for the headless end-to-end scripts (sourced, not a test itself).
+# Shared by the headless end-to-end scripts (sourced, not a test itself):
+# `run_dir` from the first argument, a scratch folder of its own to work in
+# (removed on exit), and helpers.
+set -u
+run_dir=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
 
 fail() {
   echo "FAIL: $*" >&2

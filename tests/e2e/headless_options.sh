@@ -1,12 +1,6 @@
 #!/usr/bin/env bash
 # Bad options and script lines are named, give status 2 and start nothing.
-set -u
-run_dir=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
-source "$source_dir/tests/e2e/headless_lib.bash"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/headless_lib.bash"
 cp "$run_dir/SPEED" .
 
 expect_refused() {
