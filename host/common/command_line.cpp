@@ -84,6 +84,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   auto* resume = app.add_option("--resume", line.resumeState)->group("");
   auto* append = app.add_flag("--append-logs", line.appendLogs)->group("");
 
+  auto refuse = [&](const std::string& what) {
+    line.error = programName + ": " + what + "\nRun with --help for the options.";
+    line.exitStatus = 2;
+    return line;
+  };
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -91,16 +96,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     line.exitStatus = 0;
     return line;
   } catch (const CLI::ParseError& error) {
-    line.error = programName + ": " + error.what() + "\nRun with --help for the options.";
-    line.exitStatus = 2;
-    return line;
+    return refuse(error.what());
   }
 
-  auto refuse = [&](const std::string& what) {
-    line.error = programName + ": " + what + "\nRun with --help for the options.";
-    line.exitStatus = 2;
-    return line;
-  };
   if (!options.headless) {
     for (const CLI::Option* option : {script, time, snapshots, trace, soundLog, resume, append}) {
       if (option->count() > 0) return refuse(option->get_name() + " needs --headless");
