@@ -121,8 +121,9 @@ struct Ending {
 };
 
 // Thrown out of any waiting or polling host call once the user has asked the
-// run to end (window closed, SIGINT, SIGTERM, a scripted `close`). The console
-// catches it and ends the run as `endProgram` does.
+// run to end (the SDL2 host: window closed, SIGINT, SIGTERM; the headless host:
+// a scripted `close` or the idle end). The console catches it and ends the run
+// as `endProgram` does.
 struct CloseRequested {};
 
 class Host {
