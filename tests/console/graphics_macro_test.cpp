@@ -13,24 +13,15 @@
 #include "console/graphics_macro.h"
 #include "console/screen.h"
 #include "support/service_error.h"
+#include "support/drawn_pixels.h"
 
 namespace console {
 namespace {
 
-using PixelSet = std::set<std::pair<int, int>>;
+using testing_support::PixelSet;
+using testing_support::drawnPixels;
 
 const Text token1Text = "BM100,100C1S12BR2R2FL2NL2D2L3DUR6DUL3D2LDLDLBR6LULULU";
-
-// Every pixel of the page that is not background.
-PixelSet drawnPixels(const Screen& screen) {
-  PixelSet pixels;
-  for (int y = 0; y < Screen::pageHeight; ++y) {
-    for (int x = 0; x < Screen::pageWidth; ++x) {
-      if (screen.pixel(x, y) != 0) pixels.insert({x, y});
-    }
-  }
-  return pixels;
-}
 
 PixelSet horizontalRun(int y, int x1, int x2) {
   PixelSet pixels;

@@ -9,22 +9,13 @@
 #include "console/errors.h"
 #include "console/screen.h"
 #include "support/service_error.h"
+#include "support/drawn_pixels.h"
 
 namespace console {
 namespace {
 
-using PixelSet = std::set<std::pair<int, int>>;
-
-// The pixels that are not attribute 0.
-PixelSet drawnPixels(const Screen& screen) {
-  PixelSet pixels;
-  for (int y = 0; y < Screen::pageHeight; ++y) {
-    for (int x = 0; x < Screen::pageWidth; ++x) {
-      if (screen.pixel(x, y) != 0) pixels.insert({x, y});
-    }
-  }
-  return pixels;
-}
+using testing_support::PixelSet;
+using testing_support::drawnPixels;
 
 PixelSet rectangle(int x1, int y1, int x2, int y2) {
   PixelSet pixels;
