@@ -61,7 +61,7 @@ bool isPlainFileName(std::string_view name) {
 // the display when its run returns.
 host::Ending finishRun(Console& console) {
   console.stopSound();
-  console.trace("end", "0");
+  console.host().recordEvent("end", "0");
   return host::Ending{0, {}};
 }
 
@@ -74,7 +74,7 @@ host::Ending reportError(Console& console, std::string_view message, std::uint16
   host.warn(report);
   screen.printLine("");
   screen.printLine(report);
-  console.trace("fatal", message);
+  host.recordEvent("fatal", message);
   console.stopSound();
 
   screen.printLine("");
@@ -103,7 +103,10 @@ Console::Console(host::Host& host, std::vector<Text> dataItems)
 Console::~Console() { host_.detachAudio(); }
 
 void Console::present() {
-  if (screen_.changed()) host_.present(screen_.frame());
+  if (!screen_.changed()) return;
+  const host::Frame frame = screen_.frame();
+  host_.recordTextCells(screen_.textCells());
+  host_.present(frame);
 }
 
 Text Console::readKey() {
@@ -145,7 +148,7 @@ void Console::runProgram(const Text& fileName) {
   const host::FileContents file = host_.readFile(name);
   if (file.status != host::FileStatus::ok) fail(openFailure(file.status));
   stopSound();
-  trace("exec", name);
+  host_.recordEvent("exec", name);
   throw ProgramEnded{host::Ending{0, name}};
 }
 
@@ -168,8 +171,8 @@ host::Ending runProgram(host::Host& host, std::vector<Text> dataItems,
   } catch (const ServiceError& error) {
     // Nothing to show the report on yet: standard error alone gets it.
     host.warn(reportLine(error.message, error.segment, error.offset));
-    host.trace("fatal", error.message);
-    host.trace("end", "0");
+    host.recordEvent("fatal", error.message);
+    host.recordEvent("end", "0");
     return host::Ending{0, {}};
   }
 

@@ -88,8 +88,9 @@ class Console {
   // Lets `passes` passes of the pacing loop go by (1 ms each).
   void passTime(std::uint64_t passes);
 
-  // One line of the run's trace (see host::Host::trace).
-  void trace(std::string_view kind, std::string_view detail) { host_.trace(kind, detail); }
+  // The program enters a step (see host::RunRecord::enterStep: a headless
+  // script may key on it, so this is part of a replay's timing).
+  void enterStep(std::string_view step, std::string_view detail) { host_.enterStep(step, detail); }
 
   // --- endings: none of them returns ---
   [[noreturn]] void runProgram(const Text& fileName);

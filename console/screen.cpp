@@ -163,8 +163,12 @@ host::Frame Screen::frame() {
   if (anyCellStale_) renderCharacterScreen();
   frame.indices = rendered_;
   for (std::size_t i = 0; i < frame.palette.size(); ++i) frame.palette[i] = egaColour(defaultPalette[i]);
-  frame.textCells = cells_;
   return frame;
+}
+
+std::span<const std::uint16_t> Screen::textCells() const {
+  if (state_.mode == ScreenMode::graphicsPage) return {};
+  return cells_;
 }
 
 }  // namespace console

@@ -116,6 +116,10 @@ class Screen {
   // The picture of the active screen: the page through its palette, or the
   // character screen drawn with the 8 x 14 glyphs.
   host::Frame frame();
+  // The character screen's 80 * 25 cells, row by row, each
+  // (code << 8) | attribute, for text snapshots; empty while the graphics
+  // page is shown.
+  std::span<const std::uint16_t> textCells() const;
   // True when something was drawn since the last frame().
   bool changed() const { return changed_; }
 

@@ -72,7 +72,7 @@ std::string traceDetail(const GameState& state) {
 }
 
 Step enterStep(Game& game, Step step) {
-  game.console.trace(stepName(step), traceDetail(game.state));
+  game.console.enterStep(stepName(step), traceDetail(game.state));
   switch (step) {
     case Step::startUp: return startUp(game);
     case Step::titleScreen: return titleScreen(game);

@@ -13,22 +13,6 @@
 
 namespace console {
 
-namespace {
-
-// Holds the player's tick off for as long as it lives.
-class AudioLock {
- public:
-  explicit AudioLock(host::Host& host) : host_(host) { host_.lockAudio(); }
-  ~AudioLock() { host_.unlockAudio(); }
-  AudioLock(const AudioLock&) = delete;
-  AudioLock& operator=(const AudioLock&) = delete;
-
- private:
-  host::Host& host_;
-};
-
-}  // namespace
-
 struct Sound::Impl {
   explicit Impl(host::Host& owner) : host(owner) {}
 
@@ -83,7 +67,7 @@ struct Sound::Impl {
   void waitWhileBusy() {
     for (;;) {
       {
-        const AudioLock lock(host);
+        const host::AudioLock lock = host.lockAudio();
         if (!playerBusy(queue)) return;
       }
       host.awaitAudio();
@@ -91,7 +75,7 @@ struct Sound::Impl {
   }
 
   void stopAll() {
-    const AudioLock lock(host);
+    const host::AudioLock lock = host.lockAudio();
     const bool cutOff = player.running() || !queue.empty();
     player.stop(queue);
     synth.silence();
@@ -113,7 +97,7 @@ struct Sound::Impl {
       PendingCommand pending(*command);
       for (;;) {
         {
-          const AudioLock lock(host);
+          const host::AudioLock lock = host.lockAudio();
           if (pending.queueInto(queue, countedQueued)) break;
           firstStop();
           if (!playerBusy(queue)) player.start(queue);
@@ -122,7 +106,7 @@ struct Sound::Impl {
       }
     }
     {
-      const AudioLock lock(host);
+      const host::AudioLock lock = host.lockAudio();
       firstStop();
     }
     if (settings.mode == MusicMode::foreground) waitWhileBusy();
@@ -139,7 +123,7 @@ struct Sound::Impl {
     const ToneEntry entry = toneEntryOf(frequency, duration.units);
     for (;;) {
       {
-        const AudioLock lock(host);
+        const host::AudioLock lock = host.lockAudio();
         const bool queued = queue.push(entry);
         if (queued || !playerBusy(queue)) player.start(queue);
         if (queued) return;

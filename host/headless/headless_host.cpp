@@ -6,8 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#include "host/common/exec_program.h"
-#include "host/common/local_files.h"
 #include "host/headless/audio_clock.h"
 
 namespace host {
@@ -93,23 +91,11 @@ bool HeadlessHost::openOutputs(std::string& error) {
 }
 
 int HeadlessHost::run(const std::function<Ending()>& program) {
-  Ending ending;
-  try {
-    ending = program();
-  } catch (const CloseRequested&) {
-    // The console turns a close into the end of the run; should one escape
-    // it all the same, the run still ends as a closed window ends it.
-    ending = Ending{};
-  }
+  const Ending ending = runGuarded(program);
   // The console's sound went with the program (it detached on its way out).
   audio_ = nullptr;
   const bool outputsWritten = finishOutputs();
-  if (!ending.execProgram.empty()) {
-    std::string error;
-    replaceProcess(ending.execProgram, handOffArguments(), error);
-    warn(error);
-    return 1;
-  }
+  if (!ending.execProgram.empty()) return startNext(ending.execProgram, handOffArguments());
   // A run whose files could not all be written does not report success.
   return outputsWritten ? ending.exitStatus : 1;
 }
@@ -191,14 +177,12 @@ ClockReading HeadlessHost::clock() {
   return reading;
 }
 
-void HeadlessHost::passTime(std::uint64_t passes) {
+void HeadlessHost::letPass(std::chrono::microseconds span) {
   throwIfClosing();
-  advanceTo(saturatingAdd(now_us_, msToUs(passes)));
+  advanceTo(saturatingAdd(now_us_, static_cast<std::uint64_t>(std::max<std::chrono::microseconds::rep>(span.count(), 0))));
   idle_.activity(now_us_);
   throwIfClosing();
 }
-
-FileContents HeadlessHost::readFile(std::string_view name) { return readLocalFile(name); }
 
 void HeadlessHost::attachAudio(AudioSource& source) {
   audio_ = &source;
@@ -213,9 +197,7 @@ void HeadlessHost::detachAudio() {
   audio_ = nullptr;
 }
 
-void HeadlessHost::lockAudio() { bringSoundUp(); }
-
-void HeadlessHost::unlockAudio() {}
+void HeadlessHost::holdAudio() { bringSoundUp(); }
 
 void HeadlessHost::awaitAudio() {
   throwIfClosing();
@@ -225,26 +207,29 @@ void HeadlessHost::awaitAudio() {
   throwIfClosing();
 }
 
-void HeadlessHost::trace(std::string_view kind, std::string_view detail) {
+void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail) {
   if (traceFile_ != nullptr) {
     std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", now_us_ / microsPerMs, static_cast<int>(kind.size()), kind.data());
     if (!detail.empty()) std::fprintf(traceFile_, "\t%.*s", static_cast<int>(detail.size()), detail.data());
     std::fputc('\n', traceFile_);
   }
   idle_.activity(now_us_);
+}
+
+void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) { writeTraceLine(kind, detail); }
+
+void HeadlessHost::recordTextCells(std::span<const std::uint16_t> cells) { frame_.assignTextCells(cells); }
+
+void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
+  writeTraceLine(step, detail);
   // An event timed from the entry into this step now knows its time.
   if (nextEvent_ < setup_.events.size() && !nextDue_us_) {
     const ScriptEvent& event = setup_.events[nextEvent_];
-    if (event.time.kind == ScriptTimeKind::afterStep && event.time.step == kind) {
+    if (event.time.kind == ScriptTimeKind::afterStep && event.time.step == step) {
       nextDue_us_ = saturatingAdd(now_us_, msToUs(event.time.ms));
       fireDueEvents();
     }
   }
-}
-
-void HeadlessHost::warn(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
 }
 
 void HeadlessHost::beginPoll() {

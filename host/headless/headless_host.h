@@ -14,6 +14,7 @@
 // Single-threaded: `run` calls the program on the calling thread.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -27,6 +28,7 @@
 #include "host/headless/resume_state.h"
 #include "host/headless/script.h"
 #include "host/headless/snapshot.h"
+#include "host/common/host_base.h"
 #include "host/host.h"
 #include "host/options.h"
 
@@ -39,7 +41,7 @@ struct HeadlessSetup {
   bool appendLogs = false;  // trace and sound log continue the files of that run
 };
 
-class HeadlessHost final : public Host {
+class HeadlessHost final : public HostBase {
  public:
   static constexpr std::uint64_t keyBufferSize = 15;
   static constexpr std::uint64_t idleEnd_us = 10ull * 60 * 1000 * 1000;
@@ -58,15 +60,13 @@ class HeadlessHost final : public Host {
   std::optional<BiosKey> takeKey() override;
   MouseReading mouse() override;
   ClockReading clock() override;
-  void passTime(std::uint64_t passes) override;
-  FileContents readFile(std::string_view name) override;
+  void letPass(std::chrono::microseconds span) override;
   void attachAudio(AudioSource& source) override;
   void detachAudio() override;
-  void lockAudio() override;
-  void unlockAudio() override;
   void awaitAudio() override;
-  void trace(std::string_view kind, std::string_view detail) override;
-  void warn(std::string_view line) override;
+  void enterStep(std::string_view step, std::string_view detail) override;
+  void recordEvent(std::string_view kind, std::string_view detail) override;
+  void recordTextCells(std::span<const std::uint16_t> cells) override;
 
   // The virtual time, in microseconds since the start of the run.
   std::uint64_t now_us() const { return now_us_; }
@@ -79,6 +79,10 @@ class HeadlessHost final : public Host {
 
  private:
   class FileSoundLog;
+
+  void holdAudio() override;
+  void releaseAudio() override {}
+  void writeTraceLine(std::string_view kind, std::string_view detail);
 
   void beginPoll();
   void endEmptyPoll();

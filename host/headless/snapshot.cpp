@@ -15,8 +15,9 @@ void FrameCopy::assign(const Frame& frame) {
     indices.assign(indices.size(), 0);
   }
   palette = frame.palette;
-  textCells.assign(frame.textCells.begin(), frame.textCells.end());
 }
+
+void FrameCopy::assignTextCells(std::span<const std::uint16_t> cells) { textCells.assign(cells.begin(), cells.end()); }
 
 std::string textCellsListing(const std::vector<std::uint16_t>& cells) {
   constexpr int columns = Frame::textColumns;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct FrameCopy {
   std::vector<std::uint16_t> textCells;  // empty while the graphics page is shown
 
   void assign(const Frame& frame);
+  void assignTextCells(std::span<const std::uint16_t> cells);
 };
 
 // The cells of the character screen: 25 lines of 80 cells, each four upper-case

@@ -14,13 +14,12 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 
 class PassDeadline {
  public:
-  static constexpr std::chrono::microseconds passLength{1000};
   // How late a call may come after the last deadline and still count on
   // from it.
   static constexpr std::chrono::microseconds catchUpWindow{2000};
 
-  // The deadline for `passes` passes starting at `now`; remembers it.
-  SteadyTime next(SteadyTime now, std::uint64_t passes);
+  // The deadline `span` after `now` (or after the last deadline); remembers it.
+  SteadyTime next(SteadyTime now, std::chrono::microseconds span);
 
  private:
   std::optional<SteadyTime> last_;

@@ -7,11 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <exception>
 #include <thread>
 
-#include "host/common/exec_program.h"
-#include "host/common/local_files.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 
@@ -84,17 +81,7 @@ SdlHost::~SdlHost() { shutDown(); }
 int SdlHost::run(const std::function<Ending()>& program) {
   Ending ending;
   std::thread worker([&] {
-    try {
-      ending = program();
-    } catch (const CloseRequested&) {
-      ending = Ending{};
-    } catch (const std::exception& error) {
-      warn(std::string("internal error: ") + error.what());
-      ending = Ending{1, {}};
-    } catch (...) {
-      warn("internal error");
-      ending = Ending{1, {}};
-    }
+    ending = runGuarded(program);
     programDone_.store(true);
     wakeEventLoop();
   });
@@ -113,7 +100,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
   worker.join();
   shutDown();
   if (!drawing) return 1;
-  if (!ending.execProgram.empty()) return startNext(ending);
+  if (!ending.execProgram.empty()) return startNext(ending.execProgram, options_.passOn);
   return ending.exitStatus;
 }
 
@@ -126,13 +113,6 @@ void SdlHost::shutDown() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
-}
-
-int SdlHost::startNext(const Ending& ending) {
-  std::string error;
-  replaceProcess(ending.execProgram, options_.passOn, error);
-  warn(error);
-  return 1;
 }
 
 void SdlHost::wakeEventLoop() {
@@ -381,35 +361,26 @@ ClockReading SdlHost::clock() {
                       static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
 }
 
-void SdlHost::passTime(std::uint64_t passes) {
+void SdlHost::letPass(std::chrono::microseconds span) {
   throwIfClosing();
   idleRule_.activity(sinceStart_us());
-  const auto deadline = passDeadline_.next(Clock::now(), passes);
+  const auto deadline = passDeadline_.next(Clock::now(), span);
   while (Clock::now() < deadline) {
     input_.waitUntil(deadline, false);
     throwIfClosing();
   }
 }
 
-FileContents SdlHost::readFile(std::string_view name) { return readLocalFile(name); }
-
 void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
 void SdlHost::detachAudio() { audio_.detach(); }
-void SdlHost::lockAudio() { audio_.lock(); }
-void SdlHost::unlockAudio() { audio_.unlock(); }
+void SdlHost::holdAudio() { audio_.lock(); }
+void SdlHost::releaseAudio() { audio_.unlock(); }
 
 void SdlHost::awaitAudio() {
   throwIfClosing();
   idleRule_.activity(sinceStart_us());
   audio_.awaitBuffer();
   throwIfClosing();
-}
-
-void SdlHost::trace(std::string_view, std::string_view) {}
-
-void SdlHost::warn(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  std::fflush(stderr);
 }
 
 // --- making the host ---

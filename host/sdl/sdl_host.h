@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
@@ -27,7 +28,7 @@ union SDL_Event;
 
 namespace host::sdl {
 
-class SdlHost final : public Host {
+class SdlHost final : public HostBase {
  public:
   // Video must be initialised; `window` open.
   // `audioUnavailable`: why the audio subsystem did not start, or empty.
@@ -40,17 +41,19 @@ class SdlHost final : public Host {
   std::optional<BiosKey> takeKey() override;
   MouseReading mouse() override;
   ClockReading clock() override;
-  void passTime(std::uint64_t passes) override;
-  FileContents readFile(std::string_view name) override;
+  void letPass(std::chrono::microseconds span) override;
   void attachAudio(AudioSource& source) override;
   void detachAudio() override;
-  void lockAudio() override;
-  void unlockAudio() override;
   void awaitAudio() override;
-  void trace(std::string_view kind, std::string_view detail) override;
-  void warn(std::string_view line) override;
+  // The window keeps no record of the run.
+  void enterStep(std::string_view, std::string_view) override {}
+  void recordEvent(std::string_view, std::string_view) override {}
+  void recordTextCells(std::span<const std::uint16_t>) override {}
 
  private:
+  void holdAudio() override;
+  void releaseAudio() override;
+
   // --- main thread ---
   void runEventLoop();
   void handle(const SDL_Event& event);
@@ -60,7 +63,6 @@ class SdlHost final : public Host {
   void drainRecording();
   void finishRecording();
   void shutDown();
-  int startNext(const Ending& ending);
   void wakeEventLoop();
 
   // --- program thread ---

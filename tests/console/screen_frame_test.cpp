@@ -36,9 +36,10 @@ TEST(CharacterScreenFrame, DrawsCellsWithForegroundAndBackground) {
 
   ASSERT_EQ(frame.indices.size(), 640u * 350u);
   EXPECT_EQ(frame.palette, defaultShades());
-  ASSERT_EQ(frame.textCells.size(), 80u * 25u);
-  EXPECT_EQ(frame.textCells[0], ('A' << 8) | 0x1E);
-  EXPECT_EQ(frame.textCells[24 * 80 + 79], (219 << 8) | 0xCA);
+  const std::span<const std::uint16_t> cells = screen.textCells();
+  ASSERT_EQ(cells.size(), 80u * 25u);
+  EXPECT_EQ(cells[0], ('A' << 8) | 0x1E);
+  EXPECT_EQ(cells[24 * 80 + 79], (219 << 8) | 0xCA);
 
   auto at = [&frame](int x, int y) { return frame.indices[static_cast<std::size_t>(y) * 640 + x]; };
   const Glyph8x14& a = glyph8x14('A');
@@ -88,7 +89,7 @@ TEST(GraphicsPageFrame, IsThePageThroughItsPalette) {
   const host::Frame frame = screen.frame();
   EXPECT_EQ(frame.indices.data(), screen.page().data());
   EXPECT_EQ(frame.indices.size(), 640u * 350u);
-  EXPECT_TRUE(frame.textCells.empty());
+  EXPECT_TRUE(screen.textCells().empty());
   EXPECT_EQ(frame.palette[0], (host::Rgb{0, 0, 170}));  // cleared page and printed blanks show blue
   EXPECT_EQ(frame.palette[3], (host::Rgb{255, 85, 85}));
   EXPECT_EQ(frame.palette[15], (host::Rgb{255, 255, 255}));

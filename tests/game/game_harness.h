@@ -19,8 +19,8 @@ namespace game_test {
 // The fake host whose time of day advances with every pass (1 ms each).
 class ClockedHost : public testing_support::FakeHost {
  public:
-  void passTime(std::uint64_t count) override {
-    FakeHost::passTime(count);
+  void passed(std::uint64_t count) override {
+    FakeHost::passed(count);
     elapsedMs_ += count;
     std::uint64_t hundredths = startHundredths() + elapsedMs_ / 10;
     clockReading.hundredths = static_cast<int>(hundredths % 100);

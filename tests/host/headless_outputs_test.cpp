@@ -22,28 +22,28 @@ TEST(HeadlessTrace, LinesCarryTheWholeMillisecondKindAndDetail) {
   auto host = makeHost("", options);
   host->passTime(12);
   for (int i = 0; i < 999; ++i) host->takeKey();  // 12.999 ms: still 12
-  host->trace("player1Turn", "0\t0\t0\t");
+  host->enterStep("player1Turn", "0\t0\t0\t");
   host->takeKey();
-  host->trace("end", "0");
-  host->trace("newGame", "");
+  host->recordEvent("end", "0");
+  host->enterStep("newGame", "");
   ASSERT_TRUE(host->finishOutputs());
   EXPECT_EQ(fileText(options.tracePath), "12\tplayer1Turn\t0\t0\t0\t\n13\tend\t0\n13\tnewGame\n");
 }
 
 TEST(HeadlessTrace, StepTimesCountFromTheNextEntryAfterThePreviousEvent) {
   auto host = makeHost("100 key a\n@rollPlayer1Die+400 key Space\n@newGame key Esc\n");
-  host->trace("rollPlayer1Die", "");  // before the previous event: does not count
+  host->enterStep("rollPlayer1Die", "");  // before the previous event: does not count
   host->passTime(150);
   ASSERT_EQ(host->takeKey(), (host::BiosKey{'a', 0x1E}));
   host->passTime(50);
-  host->trace("player1Turn", "");  // another step
-  host->trace("rollPlayer1Die", "");  // at 200.001 ms
+  host->enterStep("player1Turn", "");  // another step
+  host->enterStep("rollPlayer1Die", "");  // at 200.001 ms
   host->passTime(399);
   EXPECT_FALSE(host->takeKey());
   host->passTime(1);
   EXPECT_EQ(host->takeKey(), (host::BiosKey{' ', 0x39}));
   // "+0" after a step takes effect within the trace call itself.
-  host->trace("newGame", "");
+  host->enterStep("newGame", "");
   EXPECT_EQ(host->takeKey(), (host::BiosKey{27, 1}));
 }
 
@@ -63,14 +63,14 @@ TEST(HeadlessSnapshot, WritesThePictureAsShownAndTheTextCells) {
   frame.indices = indices;
   frame.palette[1] = host::Rgb{0, 0, 170};
   frame.palette[15] = host::Rgb{255, 255, 255};
-  frame.textCells = cells;
+  host->recordTextCells(cells);
   host->present(frame);
   host->passTime(5);
 
   // The picture changes after it is shown: the snapshot keeps what was shown.
   indices[0] = 3;
-  frame.textCells = {};
   frame.palette[1] = host::Rgb{0, 170, 0};
+  host->recordTextCells({});
   host->present(frame);
   host->passTime(5);
 
@@ -131,11 +131,10 @@ TEST(HeadlessSound, TheSoundIsBroughtUpToTheVirtualTimeOnEveryLock) {
   host->attachAudio(source);
   EXPECT_EQ(source.log, nullptr);
   host->passTime(1000);
-  host->lockAudio();
-  host->unlockAudio();
+  { const host::AudioLock lock = host->lockAudio(); }
   EXPECT_EQ(source.advanced, 48000u);
   for (int i = 0; i < 21; ++i) host->takeKey();  // 1.000021 s: floor(48001.008) samples
-  host->lockAudio();
+  const host::AudioLock lock = host->lockAudio();
   EXPECT_EQ(source.advanced, 48001u);
   EXPECT_EQ(source.rendered, 0u);
 }
@@ -223,8 +222,7 @@ TEST(HeadlessSound, TheSourceIsNotCalledOnceTheProgramHasEnded) {
   EXPECT_EQ(host->run([&] {
     host->attachAudio(source);
     host->passTime(100);
-    host->lockAudio();  // the ending stops the sound under the lock
-    host->unlockAudio();
+    { const host::AudioLock lock = host->lockAudio(); }  // the ending stops the sound under the lock
     source.ended = true;
     return host::Ending{};
   }),
@@ -239,7 +237,7 @@ TEST(HeadlessHandOff, ThePassedOnStateContinuesTheTimeline) {
   auto first = makeHost("10 text ab\n@titleScreen+5 key c\n+3 mouse 1\n", options);
   first->passTime(12);
   ASSERT_EQ(first->takeKey(), (host::BiosKey{'a', 0x1E}));
-  first->trace("titleScreen", "");
+  first->enterStep("titleScreen", "");
   first->passTime(1);
 
   const std::vector<std::string> arguments = first->handOffArguments();

@@ -25,16 +25,16 @@ using namespace std::chrono_literals;
 TEST(SdlPassDeadline, ConsecutivePassesKeepTheirPaceAndABreakStartsAfresh) {
   const SteadyTime t0 = SteadyTime{} + 10s;
   PassDeadline deadline;
-  EXPECT_EQ(deadline.next(t0, 5), t0 + 5ms);
+  EXPECT_EQ(deadline.next(t0, 5ms), t0 + 5ms);
   // Woken a little late: the next pass still counts from the last deadline.
-  EXPECT_EQ(deadline.next(t0 + 5ms + 300us, 1), t0 + 6ms);
-  EXPECT_EQ(deadline.next(t0 + 6ms + 2ms, 10), t0 + 16ms);
+  EXPECT_EQ(deadline.next(t0 + 5ms + 300us, 1ms), t0 + 6ms);
+  EXPECT_EQ(deadline.next(t0 + 6ms + 2ms, 10ms), t0 + 16ms);
   // Back early (no sleep needed yet): still counts on.
-  EXPECT_EQ(deadline.next(t0 + 15ms, 0), t0 + 16ms);
+  EXPECT_EQ(deadline.next(t0 + 15ms, 0ms), t0 + 16ms);
   // Back after a longer break (the program drew or polled): from now.
-  EXPECT_EQ(deadline.next(t0 + 16ms + 2001us, 3), t0 + 21ms + 1us);
+  EXPECT_EQ(deadline.next(t0 + 16ms + 2001us, 3ms), t0 + 21ms + 1us);
   // A huge count does not overflow into the past.
-  EXPECT_GT(deadline.next(t0 + 30s, ~std::uint64_t{0}), t0 + 30s);
+  EXPECT_GT(deadline.next(t0 + 30s, std::chrono::microseconds::max()), t0 + 30s);
 }
 
 TEST(SdlSampleRing, CarriesSamplesInOrderAndCountsWhatDidNotFit) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/timebase.h"
 
 namespace testing_support {
 
@@ -51,8 +53,8 @@ class FakeHost : public host::Host {
     ++presents;
     lastIndices.assign(frame.indices.begin(), frame.indices.end());
     lastPalette = frame.palette;
-    lastCells.assign(frame.textCells.begin(), frame.textCells.end());
   }
+  void recordTextCells(std::span<const std::uint16_t> cells) override { lastCells.assign(cells.begin(), cells.end()); }
   std::optional<host::BiosKey> takeKey() override {
     ++polls;
     if (keys.empty() && onEmptyKeyPoll) onEmptyKeyPoll();
@@ -76,7 +78,11 @@ class FakeHost : public host::Host {
     ++polls;
     return clockReading;
   }
-  void passTime(std::uint64_t count) override {
+  // Counts whole passes; the hosts' pacing is tested on the hosts.
+  void letPass(std::chrono::microseconds span) override {
+    passed(static_cast<std::uint64_t>(span / passLength));
+  }
+  virtual void passed(std::uint64_t count) {
     passes += count;
     idleKeyPolls_ = 0;
   }
@@ -87,13 +93,12 @@ class FakeHost : public host::Host {
   }
   void attachAudio(host::AudioSource& source) override { audio = &source; }
   void detachAudio() override { audio = nullptr; }
-  void lockAudio() override { ++audioLockDepth; }
-  void unlockAudio() override { --audioLockDepth; }
-  // One player tick of sound goes by (about 82.4 samples at 48 kHz).
+  // One player tick of sound goes by (whole samples covering it).
   void awaitAudio() override {
-    if (audio != nullptr) audio->advance(83);
+    if (audio != nullptr) audio->advance(host::timebase::samplesCoveringTick);
   }
-  void trace(std::string_view kind, std::string_view detail) override {
+  void enterStep(std::string_view step, std::string_view detail) override { recordEvent(step, detail); }
+  void recordEvent(std::string_view kind, std::string_view detail) override {
     traceLines.push_back(std::string(kind) + "\t" + std::string(detail));
   }
   void warn(std::string_view line) override { warnings.emplace_back(line); }
@@ -107,6 +112,9 @@ class FakeHost : public host::Host {
   }
 
  private:
+  void holdAudio() override { ++audioLockDepth; }
+  void releaseAudio() override { --audioLockDepth; }
+
   std::uint64_t idleKeyPolls_ = 0;
 };
 

@@ -1,0 +1,40 @@
+#include "host/common/host_base.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "host/common/exec_program.h"
+#include "host/common/local_files.h"
+
+namespace host {
+
+void HostBase::warn(std::string_view line) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fflush(stderr);
+}
+
+FileContents HostBase::readFile(std::string_view name) { return readLocalFile(name); }
+
+Ending HostBase::runGuarded(const std::function<Ending()>& program) {
+  try {
+    return program();
+  } catch (const CloseRequested&) {
+    // The console turns a close into the end of the run; should one escape
+    // it all the same, the run still ends as a closed window ends it.
+    return Ending{};
+  } catch (const std::exception& error) {
+    warn(std::string("internal error: ") + error.what());
+  } catch (...) {
+    warn("internal error");
+  }
+  return Ending{1, {}};
+}
+
+int HostBase::startNext(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string error;
+  replaceProcess(program, arguments, error);
+  warn(error);
+  return 1;
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// The display role: shows finished pictures of the page.
+//
+// Threading: called from the program's thread only. The host copies what it
+// needs before `present` returns; it may draw later on a thread of its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace host {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A finished picture of the active page. The host shows it as it is: it
+// knows nothing of text cells, attributes or EGA rules.
+struct Frame {
+  static constexpr int width = 640;
+  static constexpr int height = 350;
+  static constexpr int textColumns = 80;
+  static constexpr int textRows = 25;
+
+  // width * height colour indices, row by row from the top, each 0..15.
+  std::span<const std::uint8_t> indices;
+  // The colour shown for each index.
+  std::array<Rgb, 16> palette{};
+  // Room for a hint of which part of the page changed since the last frame
+  // (rectangles of page pixels), so a host may copy only that: not given yet,
+  // every frame is whole.
+};
+
+class Display {
+ public:
+  // Makes `frame` the picture shown.
+  virtual void present(const Frame& frame) = 0;
+
+ protected:
+  ~Display() = default;
+};
+
+}  // namespace host

@@ -1,0 +1,34 @@
+// The machine's timebase, in one place: the 1 193 180 Hz timer clock, the
+// player's tick of 2048 of its periods, and the 48 kHz sample rate. The rest
+// is derived: a tick lasts 2048 / 1193180 s = 98304000 / 1193180 samples,
+// which reduces to 4915200 / 59659 (about 82.39 samples).
+//
+// The console's sound counts in these; the hosts need only the sample rate
+// (and the headless host, which schedules virtual time, the tick as well).
+#pragma once
+
+#include <cstdint>
+#include <numeric>
+
+namespace host::timebase {
+
+inline constexpr std::uint64_t timerHz = 1193180;
+inline constexpr std::uint64_t periodsPerTick = 2048;
+inline constexpr std::uint64_t sampleHz = 48000;
+inline constexpr std::uint64_t microsPerSecond = 1000000;
+
+namespace detail {
+inline constexpr std::uint64_t tickSamplesScaled = periodsPerTick * sampleHz;  // samples per tick * timerHz
+inline constexpr std::uint64_t tickGcd = std::gcd(tickSamplesScaled, timerHz);
+}  // namespace detail
+
+// Samples per player tick as a fraction in lowest terms: 4915200 / 59659.
+inline constexpr std::uint64_t samplesPerTickNumerator = detail::tickSamplesScaled / detail::tickGcd;
+inline constexpr std::uint64_t samplesPerTickDenominator = timerHz / detail::tickGcd;
+static_assert(samplesPerTickNumerator == 4915200 && samplesPerTickDenominator == 59659);
+
+// Whole samples that cover one player tick (83).
+inline constexpr std::uint64_t samplesCoveringTick =
+    (samplesPerTickNumerator + samplesPerTickDenominator - 1) / samplesPerTickDenominator;
+
+}  // namespace host::timebase
