@@ -120,8 +120,9 @@ Text Console::readKey() {
 
 MouseState Console::mouseState() {
   present();
-  const host::MouseReading reading = host_.mouse();
-  return MouseState{reading.x, reading.y, static_cast<std::int16_t>(reading.buttons & 7u)};
+  MouseState reading = host_.mouse();
+  reading.buttons &= pc::allButtons;
+  return reading;
 }
 
 Text Console::timeOfDay() {

@@ -33,14 +33,15 @@
 #include "console/sound/sound.h"
 #include "console/text.h"
 #include "host/host.h"
+#include "host/pc_codes.h"
 
 namespace console {
 
-struct MouseState {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  std::int16_t buttons = 0;  // 1 left, 2 right, 4 middle, added
-};
+// The mouse as the host reads it: position in page pixels, and the buttons
+// held as the bits of pc:: leftButton, rightButton, middleButton.
+using MouseState = host::MouseReading;
+// The PC's named key and button codes.
+namespace pc = host::pc;
 
 class Console {
  public:

@@ -29,10 +29,10 @@ constexpr PipWrite face6[] = {{24, 18, " "}, {23, 16, "*"}, {25, 20, "*"},
 
 constexpr std::array<std::span<const PipWrite>, 6> faceWrites = {face1, face2, face3, face4, face5, face6};
 
-constexpr int leftButton = 1;
-constexpr int rightButton = 2;
-constexpr int enterCode = 13;
-constexpr int escCode = 27;
+constexpr int leftButton = console::pc::leftButton;
+constexpr int rightButton = console::pc::rightButton;
+constexpr int enterCode = console::pc::enterChar;
+constexpr int escCode = console::pc::escChar;
 
 // The computer's die rolls 1 without cycling from this start second on.
 constexpr float lastCyclingSecond = 56;

@@ -71,7 +71,7 @@ void drainKeyboard(Game& game) {
 
 Step player1Move(Game& game) {
   GameState& state = game.state;
-  if (console::charCode(state.lastKey) == 27) return Step::gameOverPrompt;
+  if (console::charCode(state.lastKey) == console::pc::escChar) return Step::gameOverPrompt;
   if (wouldPassGoal(state.position1, state.die)) {
     refuseOvershoot(game, Token::first);
     return handOver(game);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/pc_codes.h"
+
 namespace host {
 namespace {
 
@@ -18,34 +20,51 @@ struct NamedKeyCodes {
 constexpr BiosKey code(std::uint8_t charCode, std::uint8_t scanCode) { return BiosKey{charCode, scanCode}; }
 constexpr BiosKey scan(std::uint8_t scanCode) { return BiosKey{0, scanCode}; }
 
+// Function key `n` (1..10) alone, with Shift, Ctrl, Alt.
+constexpr NamedKeyCodes functionKey(std::string_view name, NamedKey key, int n) {
+  const auto at = [n](std::uint8_t first) { return scan(static_cast<std::uint8_t>(first + n - 1)); };
+  return {name, key, at(pc::f1Scan), at(pc::shiftF1Scan), at(pc::ctrlF1Scan), at(pc::altF1Scan)};
+}
+// F11 (n = 0) or F12 (n = 1): alone, Shift, Ctrl and Alt forms follow each
+// other in pairs.
+constexpr NamedKeyCodes lateFunctionKey(std::string_view name, NamedKey key, int n) {
+  const auto at = [n](int form) { return scan(static_cast<std::uint8_t>(pc::f11Scan + 2 * form + n)); };
+  return {name, key, at(0), at(1), at(2), at(3)};
+}
+
+using namespace pc;
 constexpr std::array<NamedKeyCodes, 27> namedKeys{{
-    {"Esc", NamedKey::esc, code(27, 1), code(27, 1), code(27, 1), scan(1)},
-    {"Enter", NamedKey::enter, code(13, 28), code(13, 28), code(10, 28), scan(28)},
-    {"Tab", NamedKey::tab, code(9, 15), scan(15), scan(148), scan(165)},
-    {"Backspace", NamedKey::backspace, code(8, 14), code(8, 14), code(127, 14), scan(14)},
-    {"Space", NamedKey::space, code(32, 57), code(32, 57), code(32, 57), code(32, 57)},
-    {"F1", NamedKey::f1, scan(59), scan(84), scan(94), scan(104)},
-    {"F2", NamedKey::f2, scan(60), scan(85), scan(95), scan(105)},
-    {"F3", NamedKey::f3, scan(61), scan(86), scan(96), scan(106)},
-    {"F4", NamedKey::f4, scan(62), scan(87), scan(97), scan(107)},
-    {"F5", NamedKey::f5, scan(63), scan(88), scan(98), scan(108)},
-    {"F6", NamedKey::f6, scan(64), scan(89), scan(99), scan(109)},
-    {"F7", NamedKey::f7, scan(65), scan(90), scan(100), scan(110)},
-    {"F8", NamedKey::f8, scan(66), scan(91), scan(101), scan(111)},
-    {"F9", NamedKey::f9, scan(67), scan(92), scan(102), scan(112)},
-    {"F10", NamedKey::f10, scan(68), scan(93), scan(103), scan(113)},
-    {"F11", NamedKey::f11, scan(133), scan(135), scan(137), scan(139)},
-    {"F12", NamedKey::f12, scan(134), scan(136), scan(138), scan(140)},
-    {"Up", NamedKey::up, scan(72), scan(72), scan(141), scan(152)},
-    {"Down", NamedKey::down, scan(80), scan(80), scan(145), scan(160)},
-    {"Left", NamedKey::left, scan(75), scan(75), scan(115), scan(155)},
-    {"Right", NamedKey::right, scan(77), scan(77), scan(116), scan(157)},
-    {"Home", NamedKey::home, scan(71), scan(71), scan(119), scan(151)},
-    {"End", NamedKey::end, scan(79), scan(79), scan(117), scan(159)},
-    {"PgUp", NamedKey::pageUp, scan(73), scan(73), scan(132), scan(153)},
-    {"PgDn", NamedKey::pageDown, scan(81), scan(81), scan(118), scan(161)},
-    {"Ins", NamedKey::insert, scan(82), scan(82), scan(146), scan(162)},
-    {"Del", NamedKey::del, scan(83), scan(83), scan(147), scan(163)},
+    {"Esc", NamedKey::esc, code(escChar, escScan), code(escChar, escScan), code(escChar, escScan), scan(escScan)},
+    {"Enter", NamedKey::enter, code(enterChar, enterScan), code(enterChar, enterScan), code(ctrlEnterChar, enterScan),
+     scan(enterScan)},
+    {"Tab", NamedKey::tab, code(tabChar, tabScan), scan(tabScan), scan(ctrlTabScan), scan(altTabScan)},
+    {"Backspace", NamedKey::backspace, code(backspaceChar, backspaceScan), code(backspaceChar, backspaceScan),
+     code(ctrlBackspaceChar, backspaceScan), scan(backspaceScan)},
+    {"Space", NamedKey::space, code(spaceChar, spaceScan), code(spaceChar, spaceScan), code(spaceChar, spaceScan),
+     code(spaceChar, spaceScan)},
+    functionKey("F1", NamedKey::f1, 1),
+    functionKey("F2", NamedKey::f2, 2),
+    functionKey("F3", NamedKey::f3, 3),
+    functionKey("F4", NamedKey::f4, 4),
+    functionKey("F5", NamedKey::f5, 5),
+    functionKey("F6", NamedKey::f6, 6),
+    functionKey("F7", NamedKey::f7, 7),
+    functionKey("F8", NamedKey::f8, 8),
+    functionKey("F9", NamedKey::f9, 9),
+    functionKey("F10", NamedKey::f10, 10),
+    lateFunctionKey("F11", NamedKey::f11, 0),
+    lateFunctionKey("F12", NamedKey::f12, 1),
+    {"Up", NamedKey::up, scan(upScan), scan(upScan), scan(ctrlUpScan), scan(altUpScan)},
+    {"Down", NamedKey::down, scan(downScan), scan(downScan), scan(ctrlDownScan), scan(altDownScan)},
+    {"Left", NamedKey::left, scan(leftScan), scan(leftScan), scan(ctrlLeftScan), scan(altLeftScan)},
+    {"Right", NamedKey::right, scan(rightScan), scan(rightScan), scan(ctrlRightScan), scan(altRightScan)},
+    {"Home", NamedKey::home, scan(homeScan), scan(homeScan), scan(ctrlHomeScan), scan(altHomeScan)},
+    {"End", NamedKey::end, scan(endScan), scan(endScan), scan(ctrlEndScan), scan(altEndScan)},
+    {"PgUp", NamedKey::pageUp, scan(pageUpScan), scan(pageUpScan), scan(ctrlPageUpScan), scan(altPageUpScan)},
+    {"PgDn", NamedKey::pageDown, scan(pageDownScan), scan(pageDownScan), scan(ctrlPageDownScan),
+     scan(altPageDownScan)},
+    {"Ins", NamedKey::insert, scan(insertScan), scan(insertScan), scan(ctrlInsertScan), scan(altInsertScan)},
+    {"Del", NamedKey::del, scan(deleteScan), scan(deleteScan), scan(ctrlDeleteScan), scan(altDeleteScan)},
 }};
 
 // The US-layout key of each printable character: its scan code and whether
@@ -67,7 +86,7 @@ constexpr std::array<std::uint8_t, 26> letterScanCodes{0x10, 0x11, 0x12, 0x13, 0
                                                        0x2E, 0x2F, 0x30, 0x31, 0x32};
 
 std::optional<CharacterKey> keyOfCharacter(char ch) {
-  if (ch == ' ') return CharacterKey{0x39, false};
+  if (ch == ' ') return CharacterKey{pc::spaceScan, false};
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   if (const auto at = letterOrder.find(upper); at != std::string_view::npos && std::isalpha(static_cast<unsigned char>(ch))) {
     return CharacterKey{letterScanCodes[at], ch == upper};
@@ -79,7 +98,7 @@ std::optional<CharacterKey> keyOfCharacter(char ch) {
 
 std::uint8_t altDigitScanCode(char digit) {
   // Alt+1 .. Alt+9 are 120 .. 128, Alt+0 is 129.
-  return digit == '0' ? 129 : static_cast<std::uint8_t>(120 + (digit - '1'));
+  return static_cast<std::uint8_t>(pc::altOneScan + (digit == '0' ? 9 : digit - '1'));
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -110,17 +129,17 @@ std::optional<BiosKey> characterKeyStroke(char ch, KeyModifiers modifiers) {
   const bool digit = std::isdigit(static_cast<unsigned char>(ch)) != 0;
   if (modifiers.alt && modifiers.ctrl) return std::nullopt;
   if (modifiers.alt) {
-    if (ch == ' ') return BiosKey{32, key->scanCode};
+    if (ch == ' ') return BiosKey{pc::spaceChar, key->scanCode};
     if (digit) return scan(altDigitScanCode(ch));
-    if (ch == '-') return scan(130);
-    if (ch == '=') return scan(131);
+    if (ch == '-') return scan(pc::altOneScan + 10);
+    if (ch == '=') return scan(pc::altOneScan + 11);
     return scan(key->scanCode);
   }
   if (modifiers.ctrl) {
     if (letter) return BiosKey{static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(ch)) & 0x1F), key->scanCode};
     switch (ch) {
-      case ' ': return BiosKey{32, key->scanCode};
-      case '[': return BiosKey{27, key->scanCode};
+      case ' ': return BiosKey{pc::spaceChar, key->scanCode};
+      case '[': return BiosKey{pc::escChar, key->scanCode};
       case '\\': return BiosKey{28, key->scanCode};
       case ']': return BiosKey{29, key->scanCode};
       case '6': return BiosKey{30, key->scanCode};
@@ -144,10 +163,10 @@ BiosKey typedCharacter(unsigned char charCode) {
     }
   }
   switch (charCode) {
-    case 8: return code(8, 14);
-    case 9: return code(9, 15);
-    case 13: return code(13, 28);
-    case 27: return code(27, 1);
+    case pc::backspaceChar: return code(pc::backspaceChar, pc::backspaceScan);
+    case pc::tabChar: return code(pc::tabChar, pc::tabScan);
+    case pc::enterChar: return code(pc::enterChar, pc::enterScan);
+    case pc::escChar: return code(pc::escChar, pc::escScan);
     default: return BiosKey{charCode, 0};
   }
 }

@@ -61,9 +61,7 @@ HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)) {
   now_us_ = resume.now_us;
   nextEvent_ = std::min(resume.nextEvent, setup_.events.size());
   previousEvent_us_ = resume.previousEvent_us;
-  for (const BiosKey& key : resume.waitingKeys) {
-    if (keys_.size() < keyBufferSize) keys_.push_back(key);
-  }
+  for (const BiosKey& key : resume.waitingKeys) keys_.push(key);
   buttons_ = resume.buttons;
   idle_.activity(now_us_);
   firstSample_ = audio_clock::samplesAt(now_us_);
@@ -146,9 +144,7 @@ void HeadlessHost::present(const Frame& frame) {
 
 std::optional<BiosKey> HeadlessHost::takeKey() {
   beginPoll();
-  if (!keys_.empty()) {
-    const BiosKey key = keys_.front();
-    keys_.pop_front();
+  if (const std::optional<BiosKey> key = keys_.take()) {
     idle_.activity(now_us_);
     return key;
   }
@@ -306,10 +302,7 @@ void HeadlessHost::fire(const ScriptEvent& event) {
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:
-      // The PC's keyboard buffer holds 15 keys; further keys are lost.
-      for (const BiosKey& key : event.keys) {
-        if (keys_.size() < keyBufferSize) keys_.push_back(key);
-      }
+      for (const BiosKey& key : event.keys) keys_.push(key);
       break;
     case ScriptAction::mouse:
       buttons_ = event.buttons;

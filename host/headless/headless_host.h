@@ -17,13 +17,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/common/idle_rule.h"
+#include "host/common/key_buffer.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
 #include "host/headless/script.h"
@@ -43,7 +43,6 @@ struct HeadlessSetup {
 
 class HeadlessHost final : public HostBase {
  public:
-  static constexpr std::uint64_t keyBufferSize = 15;
   static constexpr std::uint64_t idleEnd_us = 10ull * 60 * 1000 * 1000;
 
   explicit HeadlessHost(HeadlessSetup setup);
@@ -105,7 +104,7 @@ class HeadlessHost final : public HostBase {
   bool closePending_ = false;
 
   // Input state.
-  std::deque<BiosKey> keys_;
+  KeyBuffer<> keys_;
   std::uint16_t buttons_ = 0;
 
   FrameCopy frame_;

@@ -5,8 +5,7 @@ namespace host::sdl {
 bool InputState::pushKey(BiosKey key) {
   {
     std::lock_guard lock(mutex_);
-    if (keys_.size() >= keyCapacity) return false;
-    keys_.push_back(WaitingKey{key, Clock::now()});
+    if (!keys_.push(WaitingKey{key, Clock::now()})) return false;
     ++inputSerial_;
   }
   changed_.notify_all();
@@ -33,10 +32,7 @@ void InputState::requestClose() {
 
 std::optional<InputState::WaitingKey> InputState::takeKey() {
   std::lock_guard lock(mutex_);
-  if (keys_.empty()) return std::nullopt;
-  const WaitingKey taken = keys_.front();
-  keys_.pop_front();
-  return taken;
+  return keys_.take();
 }
 
 MouseReading InputState::mouse() const {

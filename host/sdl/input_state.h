@@ -7,22 +7,20 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <mutex>
 #include <optional>
 
+#include "host/common/key_buffer.h"
 #include "host/host.h"
 
 namespace host::sdl {
 
 class InputState {
  public:
-  // The PC's keyboard buffer holds 15 keys; further keys are dropped.
-  static constexpr std::size_t keyCapacity = 15;
   using Clock = std::chrono::steady_clock;
 
   // --- event loop side ---
-  // False when the buffer was full and the key was dropped.
+  // False when the keyboard buffer was full and the key was dropped.
   bool pushKey(BiosKey key);
   void setMouse(MouseReading reading);
   void requestClose();
@@ -43,7 +41,7 @@ class InputState {
  private:
   mutable std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<WaitingKey> keys_;
+  KeyBuffer<WaitingKey> keys_;
   MouseReading mouse_;
   std::uint64_t inputSerial_ = 0;
   bool closeRequested_ = false;

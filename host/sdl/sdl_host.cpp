@@ -204,10 +204,7 @@ void SdlHost::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      std::uint16_t bit = 0;
-      if (event.button.button == SDL_BUTTON_LEFT) bit = 1;
-      if (event.button.button == SDL_BUTTON_RIGHT) bit = 2;
-      if (event.button.button == SDL_BUTTON_MIDDLE) bit = 4;
+      const std::uint16_t bit = pcButtonOf(event.button.button);
       if (event.type == SDL_MOUSEBUTTONDOWN) {
         mouseButtons_ |= bit;
       } else {

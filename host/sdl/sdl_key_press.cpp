@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "host/pc_codes.h"
+
 namespace host::sdl {
 
 namespace {
@@ -68,6 +70,15 @@ KeyPress keyPressOf(std::int32_t sdlKeycode, std::uint16_t sdlModifiers) {
     press.letterOrDigit = static_cast<char>(sdlKeycode);
   }
   return press;
+}
+
+std::uint16_t pcButtonOf(std::uint8_t sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return pc::leftButton;
+    case SDL_BUTTON_RIGHT: return pc::rightButton;
+    case SDL_BUTTON_MIDDLE: return pc::middleButton;
+    default: return 0;
+  }
 }
 
 }  // namespace host::sdl

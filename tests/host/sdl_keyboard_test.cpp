@@ -1,5 +1,6 @@
 // The SDL2 host's keyboard: key presses and typed text as PC keystrokes, and
 // the 15-key buffer between the event loop and the program.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "host/sdl/input_state.h"
 #include "host/sdl/keyboard_translator.h"
 #include "host/sdl/pc_charset.h"
+#include "host/sdl/sdl_key_press.h"
 
 namespace host::sdl {
 namespace {
@@ -86,6 +88,16 @@ TEST(SdlPcCharset, UnicodeToThePcCharacterSet) {
   // Malformed bytes are skipped without losing the characters around them.
   EXPECT_EQ(pcCharactersOf("a\xC3"), (std::vector<unsigned char>{'a'}));
   EXPECT_EQ(pcCharactersOf("a\xFF" "b\xC3(c\xE0\x80\x80"), (std::vector<unsigned char>{'a', 'b', '(', 'c'}));
+}
+
+TEST(SdlMouseButtons, EachWindowButtonIsItsPcButtonBit) {
+  const struct {
+    std::uint8_t sdlButton;
+    std::uint16_t expected;
+  } cases[] = {
+      {SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4}, {SDL_BUTTON_X1, 0}, {SDL_BUTTON_X2, 0}, {0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pcButtonOf(c.sdlButton), c.expected) << int(c.sdlButton);
 }
 
 TEST(SdlInputState, KeyBufferHoldsFifteenKeysInOrder) {
