@@ -1,7 +1,8 @@
 // The machine's timebase, in one place: the 1 193 180 Hz timer clock, the
 // player's tick of 2048 of its periods, and the 48 kHz sample rate. The rest
 // is derived: a tick lasts 2048 / 1193180 s = 98304000 / 1193180 samples,
-// which reduces to 4915200 / 59659 (about 82.39 samples).
+// which reduces to 4915200 / 59659 (about 82.39 samples); a sample lasts
+// 59659 / 2400 timer periods.
 //
 // The console's sound counts in these; the hosts need only the sample rate
 // (and the headless host, which schedules virtual time, the tick as well).
@@ -26,6 +27,12 @@ inline constexpr std::uint64_t tickGcd = std::gcd(tickSamplesScaled, timerHz);
 inline constexpr std::uint64_t samplesPerTickNumerator = detail::tickSamplesScaled / detail::tickGcd;
 inline constexpr std::uint64_t samplesPerTickDenominator = timerHz / detail::tickGcd;
 static_assert(samplesPerTickNumerator == 4915200 && samplesPerTickDenominator == 59659);
+
+// Timer periods per sample as a fraction in lowest terms: 59659 / 2400
+// (about 24.86). The speaker's phase counts in 1/2400 of a timer period.
+inline constexpr std::uint64_t timerPeriodsPerSampleNumerator = timerHz / std::gcd(timerHz, sampleHz);
+inline constexpr std::uint64_t timerPeriodsPerSampleDenominator = sampleHz / std::gcd(timerHz, sampleHz);
+static_assert(timerPeriodsPerSampleNumerator == 59659 && timerPeriodsPerSampleDenominator == 2400);
 
 // Whole samples that cover one player tick (83).
 inline constexpr std::uint64_t samplesCoveringTick =

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 
+#include "host/timebase.h"
+
 namespace console {
 
 class SampleClock {
  public:
-  static constexpr std::uint64_t samplesPerTickNumerator = 4915200;
-  static constexpr std::uint64_t samplesPerTickDenominator = 59659;
+  static constexpr std::uint64_t samplesPerTickNumerator = host::timebase::samplesPerTickNumerator;
+  static constexpr std::uint64_t samplesPerTickDenominator = host::timebase::samplesPerTickDenominator;
 
   // The sample on which tick `tick` runs.
   static std::uint64_t sampleOfTick(std::uint64_t tick);

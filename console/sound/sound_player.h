@@ -1,4 +1,4 @@
-// The player: on every player tick (2048 periods of the 1 193 180 Hz clock)
+// The player: on every player tick (host/timebase.h)
 // it counts down the entry being played and, when that is done, takes the
 // next entry off the queue, or stops itself when the queue is empty.
 #pragma once

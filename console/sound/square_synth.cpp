@@ -15,7 +15,7 @@ constexpr double kernelCutoff = 0.43;  // of the sample rate
 constexpr double kaiserBeta = 9.0;
 constexpr double speakerCutoffHz = 7000.0;
 constexpr double dcBlockerCutoffHz = 10.0;
-constexpr double sampleRateHz = 48000.0;
+constexpr double sampleRateHz = static_cast<double>(host::timebase::sampleHz);
 
 double besselI0(double x) {
   double sum = 1.0;

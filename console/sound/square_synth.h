@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <span>
 
+#include "host/timebase.h"
+
 namespace console {
 
 class SquareSynth {
@@ -41,8 +43,8 @@ class SquareSynth {
   void skip(std::uint64_t frames);
 
  private:
-  static constexpr std::int64_t unitsPerSample = 59659;
-  static constexpr std::int64_t unitsPerDivisorHalfPeriod = 1200;
+  static constexpr std::int64_t unitsPerSample = host::timebase::timerPeriodsPerSampleNumerator;
+  static constexpr std::int64_t unitsPerDivisorHalfPeriod = host::timebase::timerPeriodsPerSampleDenominator / 2;
   static constexpr std::size_t ringSize = 64;  // at least 2 x stepHalfWidth
   static constexpr std::size_t stepTableSize = 2 * stepHalfWidth * stepOversampling + 1;
 

@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "console/sound/note_queue.h"
+#include "host/timebase.h"
 
 namespace console {
 
-inline constexpr std::uint32_t timerClockHz = 1193180;
+inline constexpr std::uint32_t timerClockHz = host::timebase::timerHz;
 // The divisor of a silent entry: a rate above hearing.
 inline constexpr std::uint16_t silentDivisor = 18;
 inline constexpr int minToneHz = 37;

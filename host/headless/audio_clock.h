@@ -1,15 +1,18 @@
 // The sound's clocks in virtual time: 48 kHz samples and the player's ticks
-// (every 2048 periods of the 1 193 180 Hz timer clock), in exact integers.
+// (host/timebase.h), in exact integers. The headless host schedules its
+// virtual time by them: a wait for the sound lasts until the next tick.
 #pragma once
 
 #include <cstdint>
 
+#include "host/timebase.h"
+
 namespace host::audio_clock {
 
-inline constexpr std::uint64_t timerHz = 1193180;
-inline constexpr std::uint64_t periodsPerTick = 2048;
-inline constexpr std::uint64_t sampleHz = 48000;
-inline constexpr std::uint64_t microsPerSecond = 1000000;
+using timebase::microsPerSecond;
+using timebase::periodsPerTick;
+using timebase::sampleHz;
+using timebase::timerHz;
 
 using Wide = unsigned __int128;
 
