@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/headless/audio_clock.h"
 #include "host/headless/resume_state.h"
@@ -277,6 +278,15 @@ TEST(HeadlessRun, EndsWithTheProgramsStatusOrFailsAHandOffThatCannotStart) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(handing->run([] { return host::Ending{0, "NO-SUCH-PROGRAM.EXE"}; }), 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot start NO-SUCH-PROGRAM.EXE"), std::string::npos);
+}
+
+// Both hosts share one policy for what escapes the program: any exception but
+// a close is one line on standard error and status 1.
+TEST(HeadlessRun, AnEscapedFaultIsOneLineOnStandardErrorAndStatusOne) {
+  auto host = makeHost("");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(host->run([]() -> host::Ending { throw std::runtime_error("lost the board"); }), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "internal error: lost the board\n");
 }
 
 TEST(HeadlessFiles, ReadsFilesOfTheCurrentDirectoryOnly) {
