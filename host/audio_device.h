@@ -26,6 +26,12 @@ class SoundLog {
   virtual void stopped(std::uint64_t tick) = 0;
 };
 
+// A length in samples as an exact fraction: numerator / denominator.
+struct SampleSpan {
+  std::uint64_t numerator = 1;
+  std::uint64_t denominator = 1;
+};
+
 // The sound side of the console, driven by the host's sample clock.
 class AudioSource {
  public:
@@ -40,6 +46,10 @@ class AudioSource {
   virtual void advance(std::uint64_t frames) = 0;
   // Where the player reports what it does; nullptr for no log.
   virtual void setLog(SoundLog* log) = 0;
+  // The length of the source's tick, the steps in which its sound changes:
+  // a host that keeps virtual time lets a wait for the sound last until the
+  // next tick. Constant for the source's life.
+  virtual SampleSpan tickLength() const = 0;
 };
 
 class AudioDevice;
@@ -69,7 +79,7 @@ class AudioDevice {
   // headless host first brings the sound up to the current virtual time.
   AudioLock lockAudio() { return AudioLock(*this); }
   // The program waits for the sound (a full queue, a foreground tune): lets a
-  // little time go by, at most about one player tick. Call with no AudioLock
+  // little time go by, at most about one of the source's ticks. Call with no AudioLock
   // alive.
   virtual void awaitAudio() = 0;
 

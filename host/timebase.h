@@ -4,8 +4,8 @@
 // which reduces to 4915200 / 59659 (about 82.39 samples); a sample lasts
 // 59659 / 2400 timer periods.
 //
-// The console's sound counts in these; the hosts need only the sample rate
-// (and the headless host, which schedules virtual time, the tick as well).
+// The console's sound counts in these. The hosts need only the sample rate:
+// a host that keeps virtual time asks the sound for its tick's length.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,5 @@ static_assert(samplesPerTickNumerator == 4915200 && samplesPerTickDenominator ==
 inline constexpr std::uint64_t timerPeriodsPerSampleNumerator = timerHz / std::gcd(timerHz, sampleHz);
 inline constexpr std::uint64_t timerPeriodsPerSampleDenominator = sampleHz / std::gcd(timerHz, sampleHz);
 static_assert(timerPeriodsPerSampleNumerator == 59659 && timerPeriodsPerSampleDenominator == 2400);
-
-// Whole samples that cover one player tick (83).
-inline constexpr std::uint64_t samplesCoveringTick =
-    (samplesPerTickNumerator + samplesPerTickDenominator - 1) / samplesPerTickDenominator;
 
 }  // namespace host::timebase

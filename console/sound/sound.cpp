@@ -155,6 +155,10 @@ void Sound::advance(std::uint64_t frames) {
   });
 }
 
+host::SampleSpan Sound::tickLength() const {
+  return {SampleClock::samplesPerTickNumerator, SampleClock::samplesPerTickDenominator};
+}
+
 void Sound::setLog(host::SoundLog* log) {
   impl_->log = log;
 }

@@ -36,6 +36,7 @@ class Sound final : public host::AudioSource {
   void render(std::span<std::int16_t> out) override;
   void advance(std::uint64_t frames) override;
   void setLog(host::SoundLog* log) override;
+  host::SampleSpan tickLength() const override;
 
  private:
   struct Impl;

@@ -42,7 +42,9 @@ std::FILE* openLog(const std::string& path, bool append, std::string& error) {
 // the start of the run (a resumed run adds the ticks before it began).
 class HeadlessHost::FileSoundLog final : public SoundLog {
  public:
-  FileSoundLog(std::FILE* file, std::uint64_t tickOffset) : file_(file), tickOffset_(tickOffset) {}
+  explicit FileSoundLog(std::FILE* file) : file_(file) {}
+  // The ticks of the runs before this one, known once the source is attached.
+  void setTickOffset(std::uint64_t ticks) { tickOffset_ = ticks; }
 
   void played(std::uint64_t tick, bool counted, std::uint16_t ticks, std::uint16_t divisor) override {
     std::fprintf(file_, "%" PRIu64 "\tplay\t%d\t%u\t%u\n", tick + tickOffset_, counted ? 1 : 0,
@@ -53,7 +55,7 @@ class HeadlessHost::FileSoundLog final : public SoundLog {
 
  private:
   std::FILE* file_;
-  std::uint64_t tickOffset_;
+  std::uint64_t tickOffset_ = 0;
 };
 
 HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)) {
@@ -82,7 +84,7 @@ bool HeadlessHost::openOutputs(std::string& error) {
   if (!options.soundLogPath.empty()) {
     soundLogFile_ = openLog(options.soundLogPath, setup_.appendLogs, error);
     if (soundLogFile_ == nullptr) return false;
-    soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_, audio_clock::ticksAt(now_us_));
+    soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return false;
   return true;
@@ -183,6 +185,7 @@ void HeadlessHost::letPass(std::chrono::microseconds span) {
 void HeadlessHost::attachAudio(AudioSource& source) {
   audio_ = &source;
   sampleBuffer_.assign(sampleChunk, 0);
+  if (soundLog_) soundLog_->setTickOffset(audio_clock::ticksAt(setup_.resume.now_us, source.tickLength()));
   source.setLog(soundLog_.get());
 }
 
@@ -197,7 +200,7 @@ void HeadlessHost::holdAudio() { bringSoundUp(); }
 
 void HeadlessHost::awaitAudio() {
   throwIfClosing();
-  advanceTo(audio_clock::afterNextTick(now_us_));
+  if (audio_ != nullptr) advanceTo(audio_clock::afterNextTick(now_us_, audio_->tickLength()));
   bringSoundUp();
   idle_.activity(now_us_);
   throwIfClosing();

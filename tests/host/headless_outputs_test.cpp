@@ -124,6 +124,9 @@ class RecordingSource : public host::AudioSource {
   }
   void advance(std::uint64_t frames) override { advanced += frames; }
   void setLog(host::SoundLog* soundLog) override { log = soundLog; }
+  host::SampleSpan tickLength() const override {
+    return {host::timebase::samplesPerTickNumerator, host::timebase::samplesPerTickDenominator};
+  }
 };
 
 TEST(HeadlessSound, TheSoundIsBroughtUpToTheVirtualTimeOnEveryLock) {
@@ -146,7 +149,7 @@ TEST(HeadlessSound, AwaitingTheSoundGoesOnePlayerTickAtATime) {
   host->attachAudio(source);
   for (std::uint64_t tick = 1; tick <= 600; ++tick) {
     host->awaitAudio();
-    ASSERT_EQ(host::audio_clock::ticksAt(host->now_us()), tick);
+    ASSERT_EQ(host::audio_clock::ticksAt(host->now_us(), source.tickLength()), tick);
     // The sample in which the tick falls has been run.
     ASSERT_GT(source.advanced * 1193180, tick * 2048 * 48000);
   }

@@ -27,6 +27,7 @@ class CountingSource : public AudioSource {
   }
   void advance(std::uint64_t frames) override { advanced += frames; }
   void setLog(SoundLog*) override {}
+  SampleSpan tickLength() const override { return {}; }
 };
 
 // Waits (bounded) until `done` holds, letting buffers go by.

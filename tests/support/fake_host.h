@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/timebase.h"
 
 namespace testing_support {
 
@@ -93,9 +92,11 @@ class FakeHost : public host::Host {
   }
   void attachAudio(host::AudioSource& source) override { audio = &source; }
   void detachAudio() override { audio = nullptr; }
-  // One player tick of sound goes by (whole samples covering it).
+  // One tick of the source's sound goes by (the whole samples covering it).
   void awaitAudio() override {
-    if (audio != nullptr) audio->advance(host::timebase::samplesCoveringTick);
+    if (audio == nullptr) return;
+    const host::SampleSpan tick = audio->tickLength();
+    audio->advance((tick.numerator + tick.denominator - 1) / tick.denominator);
   }
   void enterStep(std::string_view step, std::string_view detail) override { recordEvent(step, detail); }
   void recordEvent(std::string_view kind, std::string_view detail) override {
