@@ -32,27 +32,13 @@ void appendNumber(std::string& out, float value) {
 
 }  // namespace
 
-std::string_view stepName(Step step) {
-  switch (step) {
-    case Step::startUp: return "startUp";
-    case Step::titleScreen: return "titleScreen";
-    case Step::askPlayerCount: return "askPlayerCount";
-    case Step::setUpGraphics: return "setUpGraphics";
-    case Step::newGame: return "newGame";
-    case Step::player1Turn: return "player1Turn";
-    case Step::rollPlayer1Die: return "rollPlayer1Die";
-    case Step::player1Move: return "player1Move";
-    case Step::player2Turn: return "player2Turn";
-    case Step::rollPlayer2Die: return "rollPlayer2Die";
-    case Step::computerTurn: return "computerTurn";
-    case Step::rollComputerDie: return "rollComputerDie";
-    case Step::player2Move: return "player2Move";
-    case Step::gameOverPrompt: return "gameOverPrompt";
-    case Step::announceWinner: return "announceWinner";
-    case Step::playAgainWait: return "playAgainWait";
-    case Step::handOff: return "handOff";
+std::string_view stepName(Step step) { return stepTable[static_cast<std::size_t>(step)].name; }
+
+std::optional<Step> stepNamed(std::string_view name) {
+  for (const StepEntry& entry : stepTable) {
+    if (entry.name == name) return entry.step;
   }
-  return "unknown";
+  return std::nullopt;
 }
 
 std::string traceDetail(const GameState& state) {
@@ -72,27 +58,9 @@ std::string traceDetail(const GameState& state) {
 }
 
 Step enterStep(Game& game, Step step) {
-  game.console.enterStep(stepName(step), traceDetail(game.state));
-  switch (step) {
-    case Step::startUp: return startUp(game);
-    case Step::titleScreen: return titleScreen(game);
-    case Step::askPlayerCount: return askPlayerCount(game);
-    case Step::setUpGraphics: return setUpGraphics(game);
-    case Step::newGame: return newGame(game);
-    case Step::player1Turn: return player1Turn(game);
-    case Step::rollPlayer1Die: return rollPlayer1Die(game);
-    case Step::player1Move: return player1Move(game);
-    case Step::player2Turn: return player2Turn(game);
-    case Step::rollPlayer2Die: return rollPlayer2Die(game);
-    case Step::computerTurn: return computerTurn(game);
-    case Step::rollComputerDie: return rollComputerDie(game);
-    case Step::player2Move: return player2Move(game);
-    case Step::gameOverPrompt: return gameOverPrompt(game);
-    case Step::announceWinner: return announceWinner(game);
-    case Step::playAgainWait: return playAgainWait(game);
-    case Step::handOff: return handOff(game);
-  }
-  return Step::handOff;
+  const StepEntry& entry = stepTable[static_cast<std::size_t>(step)];
+  game.console.enterStep(entry.name, traceDetail(game.state));
+  return entry.run(game);
 }
 
 void play(console::Console& console, std::string_view creditDigest) {

@@ -3,6 +3,9 @@
 // nothing nests however many games are played.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,8 +34,6 @@ enum class Step {
   handOff,
 };
 
-std::string_view stepName(Step step);
-
 // What the steps work on: the console, the shared state, and the digest of
 // the companion program that this build made (SHA-256, lower-case hex).
 struct Game {
@@ -46,6 +47,12 @@ void play(console::Console& console, std::string_view creditDigest);
 
 // Traces the entry into `step` and runs it; returns the step that follows.
 Step enterStep(Game& game, Step step);
+
+// The name of a step as the trace writes it and a script's `@step+N` names
+// it: a public contract, so a step keeps its name.
+std::string_view stepName(Step step);
+// The step of that name, or nothing.
+std::optional<Step> stepNamed(std::string_view name);
 
 // The trace detail of a step: position1, position2, die and lastKey as hex
 // bytes, tab-separated.
@@ -69,5 +76,44 @@ Step gameOverPrompt(Game& game);
 Step announceWinner(Game& game);
 Step playAgainWait(Game& game);
 Step handOff(Game& game);
+
+// One row of the step table: the step, its name and what runs it.
+struct StepEntry {
+  Step step;
+  std::string_view name;
+  Step (*run)(Game&);
+};
+
+// Every step, in the order of the enum: the one place that ties a step to its
+// name and its function.
+inline constexpr auto stepTable = std::to_array<StepEntry>({
+    {Step::startUp, "startUp", startUp},
+    {Step::titleScreen, "titleScreen", titleScreen},
+    {Step::askPlayerCount, "askPlayerCount", askPlayerCount},
+    {Step::setUpGraphics, "setUpGraphics", setUpGraphics},
+    {Step::newGame, "newGame", newGame},
+    {Step::player1Turn, "player1Turn", player1Turn},
+    {Step::rollPlayer1Die, "rollPlayer1Die", rollPlayer1Die},
+    {Step::player1Move, "player1Move", player1Move},
+    {Step::player2Turn, "player2Turn", player2Turn},
+    {Step::rollPlayer2Die, "rollPlayer2Die", rollPlayer2Die},
+    {Step::computerTurn, "computerTurn", computerTurn},
+    {Step::rollComputerDie, "rollComputerDie", rollComputerDie},
+    {Step::player2Move, "player2Move", player2Move},
+    {Step::gameOverPrompt, "gameOverPrompt", gameOverPrompt},
+    {Step::announceWinner, "announceWinner", announceWinner},
+    {Step::playAgainWait, "playAgainWait", playAgainWait},
+    {Step::handOff, "handOff", handOff},
+});
+
+// The table is indexed by the step: each row stands at its enum value, and
+// the last step closes the enum.
+constexpr bool stepTableInEnumOrder() {
+  for (std::size_t i = 0; i < stepTable.size(); ++i) {
+    if (static_cast<std::size_t>(stepTable[i].step) != i) return false;
+  }
+  return stepTable.back().step == Step::handOff;
+}
+static_assert(stepTableInEnumOrder(), "stepTable must list every step once, in the order of the enum");
 
 }  // namespace game

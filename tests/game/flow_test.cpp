@@ -2,6 +2,9 @@
 // and a run from start-up to the hand-off.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "game/integrity.h"
 #include "game_harness.h"
 
@@ -29,6 +32,19 @@ TEST(Flow, TraceDetailGivesNumbersInShortestFormAndKeysAsHex) {
     state.lastKey = c.lastKey;
     EXPECT_EQ(game::traceDetail(state), c.detail);
   }
+}
+
+// The names are what traces write and scripts name in `@step+N`.
+TEST(Flow, EveryStepNameRoundTrips) {
+  std::set<std::string_view> names;
+  for (const game::StepEntry& entry : game::stepTable) {
+    EXPECT_EQ(game::stepName(entry.step), entry.name);
+    EXPECT_EQ(game::stepNamed(entry.name), entry.step) << entry.name;
+    EXPECT_TRUE(names.insert(entry.name).second) << "two steps named " << entry.name;
+  }
+  EXPECT_EQ(game::stepNamed("rollPlayer1Die"), Step::rollPlayer1Die);
+  EXPECT_EQ(game::stepNamed("rollplayer1die"), std::nullopt);
+  EXPECT_EQ(game::stepNamed(""), std::nullopt);
 }
 
 TEST(Flow, Sha256OfKnownTexts) {
