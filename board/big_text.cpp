@@ -4,7 +4,7 @@
 
 namespace board {
 
-void drawBigText(console::Screen& screen, std::string_view text, int row, int column,
+void drawBigText(console::Console& console, std::string_view text, int row, int column,
                  std::int16_t attribute) {
   const auto attributeByte = static_cast<std::uint8_t>(attribute & 0xFF);
   for (std::size_t k = 0; k < text.size(); ++k) {
@@ -17,7 +17,7 @@ void drawBigText(console::Screen& screen, std::string_view text, int row, int co
         const int cellColumn = left + b;
         if (cellColumn < 1 || cellColumn > console::Screen::textColumns) continue;
         const std::uint8_t code = console::glyphPixel(glyph[g], b) ? fullBlockCode : blankCellCode;
-        screen.writeCell(cellRow, cellColumn, code, attributeByte);
+        console.writeCell(cellRow, cellColumn, code, attributeByte);
       }
     }
   }

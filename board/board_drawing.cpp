@@ -6,8 +6,8 @@ namespace {
 
 console::Point pointOf(console::PixelPoint p) { return {p.x, p.y}; }
 
-void fill(console::Screen& screen, const PixelBox& box, int attribute) {
-  screen.fillBox(pointOf(box.corner1), pointOf(box.corner2), attribute);
+void fill(console::Console& console, const PixelBox& box, int attribute) {
+  console.fillBox(pointOf(box.corner1), pointOf(box.corner2), attribute);
 }
 
 // Each product and each sum is rounded to single precision on its own, as
@@ -22,47 +22,47 @@ console::Point rungEnd(const RungEnd& end, int rung) {
   return {rungCoordinate(end.x, end.xPerRung, rung), rungCoordinate(end.y, end.yPerRung, rung)};
 }
 
-void drawSquareNumbers(console::Screen& screen) {
+void drawSquareNumbers(console::Console& console) {
   for (const NumberRow& row : SquareNumberRows) {
-    screen.locate(row.row, row.column);
-    screen.printLine(console::Text(row.text));
+    console.locate(row.row, row.column);
+    console.printLine(console::Text(row.text));
   }
 }
 
-void drawGrid(console::Screen& screen) {
+void drawGrid(console::Console& console) {
   for (const int top : HorizontalBarTops) {
-    fill(screen, {{horizontalBarLeft, top}, {horizontalBarRight, top + 1}}, gridAttribute);
+    fill(console, {{horizontalBarLeft, top}, {horizontalBarRight, top + 1}}, gridAttribute);
   }
   for (const int left : VerticalBarLefts) {
-    fill(screen, {{left, verticalBarTop}, {left + 1, verticalBarBottom}}, gridAttribute);
+    fill(console, {{left, verticalBarTop}, {left + 1, verticalBarBottom}}, gridAttribute);
   }
-  fill(screen, RightEdgeBar, gridAttribute);
+  fill(console, RightEdgeBar, gridAttribute);
 }
 
-void drawChutes(console::Screen& screen) {
-  for (const PixelBox& box : ChuteBoxes) fill(screen, box, chuteAttribute);
+void drawChutes(console::Console& console) {
+  for (const PixelBox& box : ChuteBoxes) fill(console, box, chuteAttribute);
 }
 
-void drawLadders(console::Screen& screen) {
+void drawLadders(console::Console& console) {
   for (const Ladder& ladder : Ladders) {
-    screen.drawLine(pointOf(ladder.rail1.corner1), pointOf(ladder.rail1.corner2));
-    screen.drawLine(pointOf(ladder.rail2.corner1), pointOf(ladder.rail2.corner2));
+    console.drawLine(pointOf(ladder.rail1.corner1), pointOf(ladder.rail1.corner2));
+    console.drawLine(pointOf(ladder.rail2.corner1), pointOf(ladder.rail2.corner2));
     for (int rung = 1; rung <= ladder.rungCount; ++rung) {
       const RungPoints ends = rungPoints(ladder, rung);
-      screen.drawLine(ends.from, ends.to);
+      console.drawLine(ends.from, ends.to);
     }
   }
 }
 
-void drawStartTokens(console::Screen& screen, const SquareCoords& coords, const TokenSprite& token1,
+void drawStartTokens(console::Console& console, const SquareCoords& coords, const TokenSprite& token1,
                      const TokenSprite& token2) {
   constexpr float startArea = 0;
-  putTokenOnSquare(screen, coords, Token::first, token1, startArea);
-  putTokenOnSquare(screen, coords, Token::second, token2, startArea);
+  putTokenOnSquare(console, coords, Token::first, token1, startArea);
+  putTokenOnSquare(console, coords, Token::second, token2, startArea);
 }
 
-void drawDieFrame(console::Screen& screen) {
-  for (const PixelBox& bar : DieFrameBars) fill(screen, bar, dieFrameAttribute);
+void drawDieFrame(console::Console& console) {
+  for (const PixelBox& bar : DieFrameBars) fill(console, bar, dieFrameAttribute);
 }
 
 }  // namespace
@@ -71,14 +71,14 @@ RungPoints rungPoints(const Ladder& ladder, int rung) {
   return {rungEnd(ladder.rungFrom, rung), rungEnd(ladder.rungTo, rung)};
 }
 
-void drawBoard(console::Screen& screen, const SquareCoords& coords, const TokenSprite& token1,
+void drawBoard(console::Console& console, const SquareCoords& coords, const TokenSprite& token1,
                const TokenSprite& token2) {
-  drawSquareNumbers(screen);
-  drawGrid(screen);
-  drawChutes(screen);
-  drawLadders(screen);
-  drawStartTokens(screen, coords, token1, token2);
-  drawDieFrame(screen);
+  drawSquareNumbers(console);
+  drawGrid(console);
+  drawChutes(console);
+  drawLadders(console);
+  drawStartTokens(console, coords, token1, token2);
+  drawDieFrame(console);
 }
 
 }  // namespace board

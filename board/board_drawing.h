@@ -11,7 +11,7 @@
 
 #include "board/square_coords.h"
 #include "board/token_sprites.h"
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace board {
 
@@ -128,7 +128,7 @@ RungPoints rungPoints(const Ladder& ladder, int rung);
 
 // Draws the whole board in the order above, the tokens at the start area
 // (entry 0 of the square table). The page is expected to be empty.
-void drawBoard(console::Screen& screen, const SquareCoords& coords, const TokenSprite& token1,
+void drawBoard(console::Console& console, const SquareCoords& coords, const TokenSprite& token1,
                const TokenSprite& token2);
 
 }  // namespace board

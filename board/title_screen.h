@@ -4,9 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace board {
 
@@ -41,7 +39,20 @@ inline constexpr float passesPerTune = 535;
 inline constexpr float keyEndsWaitAt = 6420;
 
 // The program's list of texts: the twelve title tunes, in playing order.
-std::vector<std::string> titleTunes();
+inline constexpr std::array<std::string_view, 12> titleTunes = {
+    "t200l10cl10dl6el10el10el10ep10",
+    "l10cl10dl6el10el10el10ep10",
+    "l10cl10dl6el10el10el10e",
+    "t200l6o4cl6o4dl2fl2el6do3l10gl10gl10g",
+    "t240o4l6fl6el6do3l6gl6gl6g",
+    "t240o4l6ffl6fl6el6el6d+l6dl6co4l2f",
+    "t200l10cl10dl6el10el10el10ep10",
+    "l10cl10dl6el10el10el10ep10",
+    "l10cl10dl6el10el10el10e",
+    "t200l6o4cl6o4dl2fl2el6do3l10gl10gl10g",
+    "t240o4l6fl6el6do3l6gl6gl6g",
+    "t240o4l6fl6dl6fl6El6d+l6dl6co3l6a+o4",
+};
 
 // The player-count prompt.
 inline constexpr std::string_view playerCountPrompt = "(1) OR (2) PLAYERS? _";

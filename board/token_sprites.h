@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "board/square_coords.h"
-#include "console/screen.h"
+#include "console/console.h"
 
 namespace board {
 
@@ -29,14 +29,14 @@ inline constexpr console::PixelPoint spriteCaptureTo{128, 128};
 // Draws each figure on the page, captures it and clears the page again. Run
 // once per run on the graphics page with the palette already set; leaves
 // the page cleared.
-void makeTokenSprites(console::Screen& screen, TokenSprite& token1, TokenSprite& token2);
+void makeTokenSprites(console::Console& console, TokenSprite& token1, TokenSprite& token2);
 
 // Puts a token's block with its top-left corner at (x, y) by exclusive-or.
-void putTokenAt(console::Screen& screen, const TokenSprite& sprite, float x, float y);
+void putTokenAt(console::Console& console, const TokenSprite& sprite, float x, float y);
 
 // Puts a token on the square (or the start area, 0) given by a position:
 // token 1 at the square's anchor, token 2 20 pixels to its right.
-void putTokenOnSquare(console::Screen& screen, const SquareCoords& coords, Token token, const TokenSprite& sprite,
+void putTokenOnSquare(console::Console& console, const SquareCoords& coords, Token token, const TokenSprite& sprite,
                       float position);
 
 }  // namespace board

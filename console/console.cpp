@@ -57,40 +57,6 @@ bool isPlainFileName(std::string_view name) {
          name.find("..") == std::string_view::npos;
 }
 
-// The work shared by every ending: the sound is cut off. The host restores
-// the display when its run returns.
-host::Ending finishRun(Console& console) {
-  console.stopSound();
-  console.host().recordEvent("end", "0");
-  return host::Ending{0, {}};
-}
-
-// The error report, the wait for one key, then the end of the run.
-host::Ending reportError(Console& console, std::string_view message, std::uint16_t segment,
-                         std::uint16_t offset) {
-  Screen& screen = console.screen();
-  host::Host& host = console.host();
-  const std::string report = reportLine(message, segment, offset);
-  host.warn(report);
-  screen.printLine("");
-  screen.printLine(report);
-  host.recordEvent("fatal", message);
-  console.stopSound();
-
-  screen.printLine("");
-  screen.printText("Hit any key to return to system");
-  console.passTime(100);
-  while (host.takeKey()) {
-  }
-  // Any key ends the wait; it is not echoed. The host idles between polls.
-  for (;;) {
-    console.present();
-    if (host.takeKey()) break;
-  }
-  screen.printLine("");
-  console.present();
-  return finishRun(console);
-}
 
 }  // namespace
 
@@ -101,6 +67,37 @@ Console::Console(host::Host& host, std::vector<Text> dataItems)
 
 // The sound goes with the console: the host must not call it afterwards.
 Console::~Console() { host_.detachAudio(); }
+
+// The work shared by every ending: the sound is cut off. The host restores
+// the display when its run returns.
+host::Ending Console::finishRun() {
+  stopSound();
+  host_.recordEvent("end", "0");
+  return host::Ending{0, {}};
+}
+
+host::Ending Console::reportError(std::string_view message, std::uint16_t segment, std::uint16_t offset) {
+  const std::string report = reportLine(message, segment, offset);
+  warn(report);
+  screen_.printLine("");
+  screen_.printLine(report);
+  host_.recordEvent("fatal", message);
+  stopSound();
+
+  screen_.printLine("");
+  screen_.printText("Hit any key to return to system");
+  passTime(100);
+  while (host_.takeKey()) {
+  }
+  // Any key ends the wait; it is not echoed. The host idles between polls.
+  for (;;) {
+    present();
+    if (host_.takeKey()) break;
+  }
+  screen_.printLine("");
+  present();
+  return finishRun();
+}
 
 void Console::present() {
   if (!screen_.changed()) return;
@@ -153,10 +150,10 @@ void Console::runProgram(const Text& fileName) {
   throw ProgramEnded{host::Ending{0, name}};
 }
 
-void Console::endProgram() { throw ProgramEnded{finishRun(*this)}; }
+void Console::endProgram() { throw ProgramEnded{finishRun()}; }
 
 void Console::fatalError(std::string_view message, std::uint16_t segment, std::uint16_t offset) {
-  throw ProgramEnded{reportError(*this, message, segment, offset)};
+  throw ProgramEnded{reportError(message, segment, offset)};
 }
 
 void Console::fatalError(std::string_view message, std::source_location where) {
@@ -180,22 +177,22 @@ host::Ending runProgram(host::Host& host, std::vector<Text> dataItems,
   try {
     try {
       body(*console);
-      return finishRun(*console);
+      return console->finishRun();
     } catch (const ProgramEnded& ended) {
       return ended.ending;
     } catch (const ServiceError& error) {
-      return reportError(*console, error.message, error.segment, error.offset);
+      return console->reportError(error.message, error.segment, error.offset);
     } catch (const std::bad_alloc&) {
-      return reportError(*console, message::outOfMemory, 0, 0);
+      return console->reportError(message::outOfMemory, 0, 0);
     } catch (const host::CloseRequested&) {
-      return finishRun(*console);
+      return console->finishRun();
     }
   } catch (const host::CloseRequested&) {
     // The user closed the window during the error report's key wait.
-    return finishRun(*console);
+    return console->finishRun();
   } catch (const ServiceError&) {
     // The report itself failed; it was already sent to standard error.
-    return finishRun(*console);
+    return console->finishRun();
   }
 }
 

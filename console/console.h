@@ -51,9 +51,9 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  host::Host& host() { return host_; }
-  Screen& screen() { return screen_; }
-  Sound& sound() { return sound_; }
+  // What the display holds, to look at (tests): every change goes through
+  // the operations below.
+  const Screen& display() const { return screen_; }
 
   // --- screen, colours and text output ---
   void setScreenMode(int mode) { screen_.setScreenMode(mode); }
@@ -64,6 +64,11 @@ class Console {
   void printText(const Text& text) { screen_.printText(text); }
   void printLine(const Text& text) { screen_.printLine(text); }
   void printNumber(float value) { screen_.printNumber(value); }
+  // Writes one cell of the character screen directly (the big lettering):
+  // the cursor, the colours and scrolling are untouched.
+  void writeCell(int row, int column, std::uint8_t code, std::uint8_t attribute) {
+    screen_.writeCell(row, column, code, attribute);
+  }
 
   // --- lines, boxes and pixel blocks ---
   void drawLine(Point a, Point b, int colour = -1) { screen_.drawLine(a, b, colour); }
@@ -92,6 +97,8 @@ class Console {
   // The program enters a step (see host::RunRecord::enterStep: a headless
   // script may key on it, so this is part of a replay's timing).
   void enterStep(std::string_view step, std::string_view detail) { host_.enterStep(step, detail); }
+  // One line for the user on standard error.
+  void warn(std::string_view line) { host_.warn(line); }
 
   // --- endings: none of them returns ---
   [[noreturn]] void runProgram(const Text& fileName);
@@ -104,6 +111,13 @@ class Console {
   void present();
 
  private:
+  friend host::Ending runProgram(host::Host& host, std::vector<Text> dataItems,
+                                 const std::function<void(Console&)>& body);
+  // The work shared by every ending: the sound is cut off.
+  host::Ending finishRun();
+  // The error report, the wait for one key, then the end of the run.
+  host::Ending reportError(std::string_view message, std::uint16_t segment, std::uint16_t offset);
+
   host::Host& host_;
   Screen screen_;
   Sound sound_;

@@ -3,9 +3,10 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "board/square_coords.h"
-#include "game/integrity.h"
+#include "board/title_screen.h"
 #include "game/messages.h"
 #include "game/steps.h"
 #include "game/tokens.h"
@@ -63,18 +64,25 @@ Step enterStep(Game& game, Step step) {
   return entry.run(game);
 }
 
-void play(console::Console& console, std::string_view creditDigest) {
-  Game game{console, GameState{}, std::string(creditDigest)};
+void play(console::Console& console, CompanionCheck checkCompanion) {
+  Game game{console, GameState{}, std::move(checkCompanion)};
   // The chain has no last step: it ends only through an ending of the console.
   for (Step step = Step::startUp;;) step = enterStep(game, step);
 }
 
+host::Ending run(host::Host& host, CompanionCheck checkCompanion) {
+  std::vector<console::Text> tunes(board::titleTunes.begin(), board::titleTunes.end());
+  return console::runProgram(host, std::move(tunes),
+                             [&](console::Console& console) { play(console, std::move(checkCompanion)); });
+}
+
 Step startUp(Game& game) {
   console::Console& console = game.console;
-  const host::FileContents companion = console.host().readFile(messages::companionProgram);
-  if (const std::optional<std::string> problem = companionProblem(companion, game.creditDigest)) {
-    console.host().warn(*problem);
-    console.endProgram();
+  if (game.checkCompanion) {
+    if (const std::optional<std::string> problem = game.checkCompanion()) {
+      console.warn(*problem);
+      console.endProgram();
+    }
   }
   game.state.speed = console.readSpeedFile();
   return Step::titleScreen;

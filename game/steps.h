@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,16 +35,26 @@ enum class Step {
   handOff,
 };
 
-// What the steps work on: the console, the shared state, and the digest of
-// the companion program that this build made (SHA-256, lower-case hex).
+// The start-up check of the companion program, given by the app that runs
+// the game: why the companion beside the game is not the right one, or
+// nothing when it is (or when there is nothing to check).
+using CompanionCheck = std::function<std::optional<std::string>()>;
+
+// What the steps work on: the console, the shared state and the companion
+// check (empty: no check).
 struct Game {
   console::Console& console;
   GameState state;
-  std::string creditDigest;
+  CompanionCheck checkCompanion;
 };
 
 // Runs the program from `startUp` until an ending of the console ends it.
-void play(console::Console& console, std::string_view creditDigest);
+void play(console::Console& console, CompanionCheck checkCompanion);
+
+// The whole run over `host`: a console with the program's list of texts (the
+// title tunes), the game on it, and the run's Ending. main hands it to the
+// host's run.
+host::Ending run(host::Host& host, CompanionCheck checkCompanion);
 
 // Traces the entry into `step` and runs it; returns the step that follows.
 Step enterStep(Game& game, Step step);

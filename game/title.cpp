@@ -6,17 +6,13 @@
 
 namespace game {
 
-namespace {
-constexpr std::size_t tuneCount = 12;
-}  // namespace
-
 Step titleScreen(Game& game) {
   console::Console& console = game.console;
   GameState& state = game.state;
   console.setColor(board::titleForeground, board::titleBackground);
   console.clearScreen();
   for (const board::TitleWord& word : board::titleWords) {
-    board::drawBigText(console.screen(), word.text, word.row, word.column, word.attribute);
+    board::drawBigText(console, word.text, word.row, word.column, word.attribute);
   }
   console.locate(board::creditRow, board::creditColumn);
   console.printText(console::Text(board::creditLine));
@@ -36,7 +32,7 @@ Step titleScreen(Game& game) {
     const bool keyRead = !state.lastKey.empty();
     if (keyRead) {
       state.delayCount = board::keyEndsWaitAt;
-    } else if (tuneCounter == board::passesPerTune && tunesStarted < tuneCount) {
+    } else if (tuneCounter == board::passesPerTune && tunesStarted < board::titleTunes.size()) {
       console.playMusic(console.nextDataItem());
       ++tunesStarted;
     }

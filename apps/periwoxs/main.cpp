@@ -1,8 +1,8 @@
 // periwoxs: the game. Chooses the host from the command line and runs the
-// game on the console over it.
-#include "board/title_screen.h"
-#include "console/console.h"
+// game over it, with the start-up check of the companion this build made.
+#include "companion_check.h"
 #include "credit_digest.h"
+#include "game/messages.h"
 #include "game/steps.h"
 #include "host/launch.h"
 
@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
   host::Launch launch = host::launchHost(argc, argv, "periwoxs");
   if (!launch.host) return launch.exitStatus;
   host::Host& host = *launch.host;
-  return host.run([&] {
-    return console::runProgram(host, board::titleTunes(),
-                               [](console::Console& console) { game::play(console, kCreditDigest); });
-  });
+  const game::CompanionCheck checkCompanion = [&host] {
+    return periwoxs::companionProblem(host.readFile(game::messages::companionProgram), kCreditDigest);
+  };
+  return host.run([&] { return game::run(host, checkCompanion); });
 }

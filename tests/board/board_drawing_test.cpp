@@ -99,9 +99,9 @@ TEST_F(Board, LaterGameMatchesItsStoredPicture) {
 
 TEST_F(Board, LaterGameIsTheFirstWithItsNumbersAndLaddersInColour11) {
   run.newGame();
-  const std::vector<std::uint8_t> first(run.screen.page().begin(), run.screen.page().end());
+  const std::vector<std::uint8_t> first(run.screen().page().begin(), run.screen().page().end());
   run.laterGame();
-  const auto later = run.screen.page();
+  const auto later = run.screen().page();
   long inForce = 0;
   for (std::size_t i = 0; i < first.size(); ++i) {
     ASSERT_EQ(later[i], first[i] == 15 ? 11 : first[i]) << "pixel " << i % 640 << ", " << i / 640;
@@ -118,7 +118,7 @@ class BoardFacts : public Board, public ::testing::WithParamInterface<int> {
     run.newGame();
     if (GetParam() == 11) run.laterGame();
   }
-  int px(int x, int y) const { return run.screen.pixel(x, y); }
+  int px(int x, int y) const { return run.screen().pixel(x, y); }
 };
 
 TEST_P(BoardFacts, GridBars) {
@@ -235,13 +235,14 @@ TEST_P(BoardFacts, StartTokensAndDieFrame) {
 }
 
 TEST_P(BoardFacts, ShownThroughTheStartUpPalette) {
-  const host::Frame frame = run.screen.frame();
-  EXPECT_EQ(frame.palette[0], (host::Rgb{0, 0, 170}));
-  EXPECT_EQ(frame.palette[1], (host::Rgb{0, 255, 0}));
-  EXPECT_EQ(frame.palette[2], (host::Rgb{0, 170, 255}));
-  EXPECT_EQ(frame.palette[3], (host::Rgb{255, 85, 85}));
-  EXPECT_EQ(frame.palette[11], (host::Rgb{85, 255, 255}));
-  EXPECT_EQ(frame.palette[15], (host::Rgb{255, 255, 255}));
+  run.console.present();
+  const std::array<host::Rgb, 16>& palette = run.host.lastPalette;
+  EXPECT_EQ(palette[0], (host::Rgb{0, 0, 170}));
+  EXPECT_EQ(palette[1], (host::Rgb{0, 255, 0}));
+  EXPECT_EQ(palette[2], (host::Rgb{0, 170, 255}));
+  EXPECT_EQ(palette[3], (host::Rgb{255, 85, 85}));
+  EXPECT_EQ(palette[11], (host::Rgb{85, 255, 255}));
+  EXPECT_EQ(palette[15], (host::Rgb{255, 255, 255}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ColourInForce, BoardFacts, ::testing::Values(15, 11));

@@ -6,7 +6,8 @@
 #include "board/board_drawing.h"
 #include "board/square_coords.h"
 #include "board/token_sprites.h"
-#include "console/screen.h"
+#include "console/console.h"
+#include "support/fake_host.h"
 #include "support/png_compare.h"
 
 namespace board::fixture {
@@ -15,38 +16,42 @@ namespace board::fixture {
 inline constexpr std::array<int, 4> startUpPalette = {1, 18, 11, 60};
 
 struct BoardRun {
-  console::Screen screen;
+  testing_support::FakeHost host;
+  console::Console console{host, {}};
   TokenSprite token1{};
   TokenSprite token2{};
   SquareCoords coords{};
 
   BoardRun() {
-    screen.setScreenMode(9);
-    screen.setColor(15);
-    for (int attribute = 0; attribute < 4; ++attribute) screen.setPalette(attribute, startUpPalette[attribute]);
-    makeTokenSprites(screen, token1, token2);
+    console.setScreenMode(9);
+    console.setColor(15);
+    for (int attribute = 0; attribute < 4; ++attribute) console.setPalette(attribute, startUpPalette[attribute]);
+    makeTokenSprites(console, token1, token2);
   }
+
+  const console::Screen& screen() const { return console.display(); }
 
   void newGame() {
     fillSquareCoords(coords);
-    drawBoard(screen, coords, token1, token2);
+    drawBoard(console, coords, token1, token2);
   }
 
   // A later game: the status lines leave colour 11 in force, the page is
   // cleared, and the board is drawn again.
   void laterGame() {
-    screen.setColor(11);
-    screen.clearScreen();
+    console.setColor(11);
+    console.clearScreen();
     newGame();
   }
 
+  // The picture the host is shown.
   testing_support::IndexedPicture picture() {
-    const host::Frame frame = screen.frame();
+    console.present();
     testing_support::IndexedPicture result;
     result.width = host::Frame::width;
     result.height = host::Frame::height;
-    result.indices.assign(frame.indices.begin(), frame.indices.end());
-    for (const host::Rgb& c : frame.palette) result.palette.push_back({c.r, c.g, c.b});
+    result.indices = host.lastIndices;
+    for (const host::Rgb& c : host.lastPalette) result.palette.push_back({c.r, c.g, c.b});
     return result;
   }
 };

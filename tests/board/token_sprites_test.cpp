@@ -58,19 +58,19 @@ class TokenSprites : public ::testing::Test {
 };
 
 TEST_F(TokenSprites, AreTwentyNineSquareBlocksOfTheFigureOnACleanPage) {
-  EXPECT_TRUE(drawn(run.screen).empty());
-  EXPECT_EQ(run.screen.state().currentPoint, (console::PixelPoint{320, 175}));
-  EXPECT_EQ(run.screen.state().pen.scale, 0);
+  EXPECT_TRUE(drawn(run.screen()).empty());
+  EXPECT_EQ(run.screen().state().currentPoint, (console::PixelPoint{320, 175}));
+  EXPECT_EQ(run.screen().state().pen.scale, 0);
   for (const TokenSprite* sprite : {&run.token1, &run.token2}) {
     EXPECT_EQ((*sprite)[0] | ((*sprite)[1] << 8), 29);
     EXPECT_EQ((*sprite)[2] | ((*sprite)[3] << 8), 29);
   }
   const std::vector<std::tuple<const TokenSprite*, int>> tokens = {{&run.token1, 1}, {&run.token2, 3}};
   for (const auto& [sprite, attribute] : tokens) {
-    putTokenAt(run.screen, *sprite, 200, 50);
-    EXPECT_EQ(drawn(run.screen), inColour(figureAt(200, 50), attribute)) << "attribute " << attribute;
-    putTokenAt(run.screen, *sprite, 200, 50);
-    EXPECT_TRUE(drawn(run.screen).empty());
+    putTokenAt(run.console, *sprite, 200, 50);
+    EXPECT_EQ(drawn(run.screen()), inColour(figureAt(200, 50), attribute)) << "attribute " << attribute;
+    putTokenAt(run.console, *sprite, 200, 50);
+    EXPECT_TRUE(drawn(run.screen()).empty());
   }
 }
 
@@ -80,16 +80,16 @@ TEST_F(TokenSprites, TwoTokensOnOneSquareStayWholeAndEraseApart) {
     const SquareAnchor anchor = run.coords[static_cast<std::size_t>(square)];
     const int x = static_cast<int>(anchor.x);
     const int y = static_cast<int>(anchor.y);
-    putTokenOnSquare(run.screen, run.coords, Token::first, run.token1, square);
-    putTokenOnSquare(run.screen, run.coords, Token::second, run.token2, square);
+    putTokenOnSquare(run.console, run.coords, Token::first, run.token1, square);
+    putTokenOnSquare(run.console, run.coords, Token::second, run.token2, square);
     auto both = inColour(figureAt(x, y), 1);
     both.merge(inColour(figureAt(x + 20, y), 3));
-    EXPECT_EQ(drawn(run.screen), both) << "square " << square;
+    EXPECT_EQ(drawn(run.screen()), both) << "square " << square;
 
-    putTokenOnSquare(run.screen, run.coords, Token::first, run.token1, square);
-    EXPECT_EQ(drawn(run.screen), inColour(figureAt(x + 20, y), 3)) << "square " << square;
-    putTokenOnSquare(run.screen, run.coords, Token::second, run.token2, square);
-    EXPECT_TRUE(drawn(run.screen).empty());
+    putTokenOnSquare(run.console, run.coords, Token::first, run.token1, square);
+    EXPECT_EQ(drawn(run.screen()), inColour(figureAt(x + 20, y), 3)) << "square " << square;
+    putTokenOnSquare(run.console, run.coords, Token::second, run.token2, square);
+    EXPECT_TRUE(drawn(run.screen()).empty());
   }
 }
 
@@ -98,18 +98,18 @@ TEST_F(TokenSprites, OverOtherDrawingShowTheExclusiveOr) {
   const std::vector<std::tuple<int, const TokenSprite*, int>> cases = {
       {2, &run.token1, 3}, {3, &run.token1, 2}, {2, &run.token2, 1}, {15, &run.token2, 12}};
   for (const auto& [under, sprite, shown] : cases) {
-    run.screen.clearScreen();
-    run.screen.fillBox({290, 90}, {330, 130}, under);
-    putTokenAt(run.screen, *sprite, 300, 100);
+    run.console.clearScreen();
+    run.console.fillBox({290, 90}, {330, 130}, under);
+    putTokenAt(run.console, *sprite, 300, 100);
     const PixelSet figure = figureAt(300, 100);
     for (int y = 90; y <= 130; ++y) {
       for (int x = 290; x <= 330; ++x) {
-        ASSERT_EQ(run.screen.pixel(x, y), figure.contains({x, y}) ? shown : under) << x << ", " << y;
+        ASSERT_EQ(run.screen().pixel(x, y), figure.contains({x, y}) ? shown : under) << x << ", " << y;
       }
     }
-    putTokenAt(run.screen, *sprite, 300, 100);
+    putTokenAt(run.console, *sprite, 300, 100);
     for (int y = 90; y <= 130; ++y) {
-      for (int x = 290; x <= 330; ++x) ASSERT_EQ(run.screen.pixel(x, y), under);
+      for (int x = 290; x <= 330; ++x) ASSERT_EQ(run.screen().pixel(x, y), under);
     }
   }
 }

@@ -15,7 +15,7 @@ using console::Text;
 using testing_support::FakeHost;
 
 // The characters of one row of the character screen, trailing blanks removed.
-std::string rowText(console::Screen& screen, int row) {
+std::string rowText(const console::Screen& screen, int row) {
   std::string text;
   for (int column = 1; column <= 80; ++column) text.push_back(static_cast<char>(screen.cell(row, column) >> 8));
   return text.substr(0, text.find_last_not_of(' ') + 1);
@@ -40,12 +40,12 @@ class Endings : public ::testing::Test {
   host::Ending run(const std::function<void(Console&)>& body) {
     host.onEmptyKeyPoll = keyWhenWaiting();
     return console::runProgram(host, {}, [&](Console& console) {
-      screen = &console.screen();
+      screen = &console.display();
       body(console);
     });
   }
   FakeHost host;
-  console::Screen* screen = nullptr;  // valid inside the run only: the console ends with it
+  const console::Screen* screen = nullptr;  // valid inside the run only: the console ends with it
 };
 
 TEST_F(Endings, EndProgramAndAReturningBodyEndWithStatusZero) {
@@ -242,7 +242,7 @@ TEST_F(Endings, EveryEndingCutsOffTheSound) {
   for (const auto& [name, ending] : endings) {
     StopCounter log;
     run([&](Console& console) {
-      console.sound().setLog(&log);
+      host.audio->setLog(&log);
       console.playMusic("MBT120L4CDEFGAB");  // queued behind the program
       ending(console);
     });

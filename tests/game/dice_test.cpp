@@ -53,17 +53,17 @@ TEST_F(Dice, FacesDrawnInCycleOrderShowTheirPictures) {
     for (int face = 1; face <= 6; ++face) {
       game::drawDieFace(h.console, face);
       game::repairDieFrame(h.console);
-      expectPicture(h.console.screen(), face);
+      expectPicture(h.console.display(), face);
     }
   }
 }
 
 TEST_F(Dice, RepairRedrawsTheBottomFrameBarInColour1) {
   game::drawDieFace(h.console, 6);  // row 25 prints clear part of the bar
-  EXPECT_NE(h.console.screen().pixel(127, 347), 1);
+  EXPECT_NE(h.console.display().pixel(127, 347), 1);
   game::repairDieFrame(h.console);
   for (int x : {100, 127, 175}) {
-    for (int y : {345, 349}) EXPECT_EQ(h.console.screen().pixel(x, y), 1) << x << "," << y;
+    for (int y : {345, 349}) EXPECT_EQ(h.console.display().pixel(x, y), 1) << x << "," << y;
   }
 }
 
@@ -74,7 +74,7 @@ TEST_F(Dice, Player1DieContinuesFromThePreviousRollAndStopsAtAKey) {
   EXPECT_EQ(h.game.state.die, 1.0f);
   EXPECT_EQ(h.game.state.lastKey, "x");
   EXPECT_EQ(h.host.passes, 20u);
-  expectPicture(h.console.screen(), 1);
+  expectPicture(h.console.display(), 1);
 }
 
 TEST_F(Dice, WaitingKeyStopsPlayer1DieBeforeAnyFace) {
@@ -120,7 +120,7 @@ TEST_F(Dice, Player2DieStartsAtOneAndTestsAfterEachFace) {
   h.typeKey('z');  // waiting: face 1 is drawn, then the key is read
   EXPECT_EQ(game::rollPlayer2Die(h.game), Step::player2Move);
   EXPECT_EQ(h.game.state.die, 1.0f);
-  expectPicture(h.console.screen(), 1);
+  expectPicture(h.console.display(), 1);
 
   h.typeKey(27);
   EXPECT_EQ(game::rollPlayer2Die(h.game), Step::gameOverPrompt);
@@ -160,7 +160,7 @@ TEST_F(Dice, ComputerDieByTheClock) {
     EXPECT_EQ(game::rollComputerDie(h.game), Step::player2Move);
     EXPECT_EQ(h.game.state.die, c.roll);
     EXPECT_EQ(h.host.passes, c.passes);
-    expectPicture(h.console.screen(), static_cast<int>(c.roll));
+    expectPicture(h.console.display(), static_cast<int>(c.roll));
   }
 }
 

@@ -1,11 +1,10 @@
-// The chain of steps as a whole: the start-up check, the trace of each step
-// and a run from start-up to the hand-off.
+// The chain of steps as a whole: the step table, the start-up check, the
+// trace of each step and a run from start-up to the hand-off.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string_view>
 
-#include "game/integrity.h"
 #include "game_harness.h"
 
 namespace {
@@ -47,33 +46,23 @@ TEST(Flow, EveryStepNameRoundTrips) {
   EXPECT_EQ(game::stepNamed(""), std::nullopt);
 }
 
-TEST(Flow, Sha256OfKnownTexts) {
-  const std::string abc = "abc";
-  EXPECT_EQ(game::sha256Hex({reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()}),
-            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(game::sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-}
-
 TEST(Flow, StartUpChecksTheCompanionBeforeAnythingElse) {
-  const std::string companion = "abc";
-  const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+  const std::string problem = "CREDIT.EXE in this folder is not the one this game was built with";
   struct Case {
-    bool present;
-    std::string digest;
+    game::CompanionCheck check;
     bool starts;
   };
   const std::vector<Case> cases = {
-      {true, digest, true},
-      {false, digest, true},  // the hand-off reports a missing companion later
-      {true, std::string(64, '0'), false},
+      {[] { return std::optional<std::string>(); }, true},
+      {{}, true},  // a build with nothing to check
+      {[&] { return std::optional<std::string>(problem); }, false},
   };
   for (const Case& c : cases) {
     game_test::ClockedHost host;
-    if (c.present) host.setFile("CREDIT.EXE", companion);
     host.setFile("SPEED", "250.5\r\n");
     float speed = -1;
     const host::Ending ending = console::runProgram(host, {}, [&](console::Console& console) {
-      game::Game game{console, game::GameState{}, c.digest};
+      game::Game game{console, game::GameState{}, c.check};
       EXPECT_EQ(game::enterStep(game, Step::startUp), Step::titleScreen);
       speed = game.state.speed;
     });
@@ -81,7 +70,7 @@ TEST(Flow, StartUpChecksTheCompanionBeforeAnythingElse) {
     EXPECT_EQ(speed, c.starts ? 250.5f : -1.0f);
     EXPECT_EQ(host.warnings.size(), c.starts ? 0u : 1u);
     if (!c.starts) {
-      EXPECT_NE(host.warnings[0].find("CREDIT.EXE"), std::string::npos);
+      EXPECT_EQ(host.warnings[0], problem);
     }
     EXPECT_EQ(host.traceLines.front(), "startUp\t0\t0\t0\t");
   }
@@ -92,7 +81,7 @@ TEST(Flow, MissingSpeedFileEndsWithTheErrorReport) {
   host.onEmptyKeyPoll = [&host, n = 0]() mutable {  // a key for the error report's wait
     if (++n % 2 == 1) host.typeChar(' ');
   };
-  console::runProgram(host, {}, [](console::Console& console) { game::play(console, ""); });
+  console::runProgram(host, {}, [](console::Console& console) { game::play(console, {}); });
   ASSERT_FALSE(host.warnings.empty());
   EXPECT_TRUE(host.warnings[0].starts_with("File not found"));
 }
@@ -105,9 +94,7 @@ TEST(Flow, FromStartUpToTheHandOff) {
   for (char c : std::string("x1")) host.typeChar(c);
   host.keys.push_back({27, 1});
   host.typeChar('n');
-  const host::Ending ending = console::runProgram(host, board::titleTunes(), [](console::Console& console) {
-    game::play(console, game::sha256Hex({reinterpret_cast<const std::uint8_t*>("companion"), 9}));
-  });
+  const host::Ending ending = game::run(host, [] { return std::optional<std::string>(); });
   EXPECT_EQ(ending.execProgram, "CREDIT.EXE");
   const std::vector<std::string> expected = {
       "startUp\t0\t0\t0\t",        "titleScreen\t0\t0\t0\t",     "askPlayerCount\t0\t0\t0\t78",

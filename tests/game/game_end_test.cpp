@@ -33,7 +33,7 @@ TEST(GameEnd, WinnerMessages) {
     h.console.playMusic("t240l6");  // the settings the last title tune leaves
     EXPECT_EQ(game::player1Turn(h.game), Step::announceWinner);
     EXPECT_EQ(game::announceWinner(h.game), Step::playAgainWait);
-    const console::Screen& screen = h.console.screen();
+    const console::Screen& screen = h.console.display();
     EXPECT_TRUE(pageShowsText(screen, 25, 24, c.message, 11));
     EXPECT_TRUE(pageShowsText(screen, 24, 44, std::string(26, ' '), 11));
     // The longest ends in column 80 without scrolling the screen.
@@ -78,7 +78,7 @@ TEST(GameEnd, AnotherGameKeepsTheModeAndColour11AndStartsFresh) {
   Harness h(1000);
   h.game.state.playerMode = "2";
   h.toGraphicsPage();
-  EXPECT_TRUE(pageShowsText(h.console.screen(), 2, 6, "100", 15));  // first game: numbers in 15
+  EXPECT_TRUE(pageShowsText(h.console.display(), 2, 6, "100", 15));  // first game: numbers in 15
   h.game.state.position1 = 100;
   h.game.state.position2 = 60;
   h.game.state.die = 4;
@@ -93,14 +93,14 @@ TEST(GameEnd, AnotherGameKeepsTheModeAndColour11AndStartsFresh) {
   EXPECT_EQ(h.game.state.position1, 0.0f);
   EXPECT_EQ(h.game.state.position2, 0.0f);
   EXPECT_EQ(h.game.state.die, 0.0f);
-  EXPECT_EQ(h.console.screen().state().textColour, 11);
-  EXPECT_TRUE(pageShowsText(h.console.screen(), 2, 6, "100", 11));
+  EXPECT_EQ(h.console.display().state().textColour, 11);
+  EXPECT_TRUE(pageShowsText(h.console.display(), 2, 6, "100", 11));
   // The winner's text is gone: the page was cleared before the board.
-  EXPECT_FALSE(pageShowsText(h.console.screen(), 25, 24, "  PLAYER 1 IS VISITING", 11));
+  EXPECT_FALSE(pageShowsText(h.console.display(), 25, 24, "  PLAYER 1 IS VISITING", 11));
   EXPECT_EQ(h.runUntil(Step::player1Turn, Step::player2Turn),
             (std::vector<std::string>{"player1Turn", "rollPlayer1Die", "player1Move"}));
   EXPECT_EQ(h.game.state.lastKey, "q");
-  EXPECT_TRUE(pageShowsText(h.console.screen(), 25, 40, ">>>>>>>>>>", 11));
+  EXPECT_TRUE(pageShowsText(h.console.display(), 25, 40, ">>>>>>>>>>", 11));
 }
 
 TEST(GameEnd, HandOffStartsTheCompanionOrReportsItMissing) {
@@ -111,7 +111,7 @@ TEST(GameEnd, HandOffStartsTheCompanionOrReportsItMissing) {
       if (++n % 2 == 1) host.typeChar(' ');
     };
     const host::Ending ending = console::runProgram(host, {}, [](console::Console& console) {
-      game::Game game{console, game::GameState{}, ""};
+      game::Game game{console, game::GameState{}, {}};
       game::enterStep(game, Step::handOff);
     });
     EXPECT_EQ(ending.exitStatus, 0);

@@ -90,15 +90,15 @@ struct Harness {
   }
   // Plays all queued sound and returns the entries the player started.
   std::vector<Played> playedSound() {
-    console.sound().setLog(&log);
+    host.audio->setLog(&log);
     host.audio->advance(48000 * 60);
     return log.entries;
   }
   void typeKey(std::uint8_t code, std::uint8_t scan = 0) { host.keys.push_back({code, scan}); }
 
   ClockedHost host;
-  console::Console console{host, board::titleTunes()};
-  game::Game game{console, game::GameState{}, ""};
+  console::Console console{host, {board::titleTunes.begin(), board::titleTunes.end()}};
+  game::Game game{console, game::GameState{}, {}};
   RecordingLog log;
 };
 

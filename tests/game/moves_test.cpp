@@ -55,7 +55,7 @@ TEST_F(Moves, RefusalOfARollPastTheGoal) {
     h.console.locate(24, 44);
     h.console.printText("PRESS ANY KEY TO STOP DIE.");
     bool shownDuringPause = false;
-    h.host.onPassTime = [&] { shownDuringPause = pageShowsText(h.console.screen(), 23, 39, c.message, 11); };
+    h.host.onPassTime = [&] { shownDuringPause = pageShowsText(h.console.display(), 23, 39, c.message, 11); };
     h.host.passes = 0;
     h.log.entries.clear();
 
@@ -64,8 +64,8 @@ TEST_F(Moves, RefusalOfARollPastTheGoal) {
     EXPECT_EQ(next, c.next);
     EXPECT_TRUE(shownDuringPause);
     EXPECT_EQ(h.host.passes, first ? 300u : 166u);
-    EXPECT_TRUE(pageShowsText(h.console.screen(), 23, 39, std::string(c.message.size(), ' '), 11));
-    EXPECT_TRUE(pageShowsText(h.console.screen(), 24, 44, std::string(26, ' '), 11));
+    EXPECT_TRUE(pageShowsText(h.console.display(), 23, 39, std::string(c.message.size(), ' '), 11));
+    EXPECT_TRUE(pageShowsText(h.console.display(), 24, 44, std::string(26, ' '), 11));
     EXPECT_EQ(first ? h.game.state.position1 : h.game.state.position2, c.position);
     EXPECT_EQ(h.game.state.die, c.die);
     std::vector<Played> warning;
@@ -144,7 +144,7 @@ TEST_F(Moves, Token2WinIsFoundAtTheNextPlayer1Turn) {
   EXPECT_EQ(game::player2Move(h.game), Step::player1Turn);
   EXPECT_EQ(h.game.state.position2, 100.0f);
   EXPECT_EQ(game::player1Turn(h.game), Step::announceWinner);
-  EXPECT_TRUE(pageShowsText(h.console.screen(), 24, 44, "PRESS ANY KEY TO STOP DIE.", 15));
+  EXPECT_TRUE(pageShowsText(h.console.display(), 24, 44, "PRESS ANY KEY TO STOP DIE.", 15));
 }
 
 TEST_F(Moves, KeysTypedDuringToken2MoveAreDrainedButNotDuringToken1Move) {
@@ -197,8 +197,8 @@ TEST(MovesOnThePage, TheTokenEndsDrawnOnceOnItsLastSquare) {
 
     game::putToken(expected.console, expected.game.state, c.token, 0);
     game::putToken(expected.console, expected.game.state, c.token, c.to);
-    const auto page = moved.console.screen().page();
-    const auto reference = expected.console.screen().page();
+    const auto page = moved.console.display().page();
+    const auto reference = expected.console.display().page();
     EXPECT_GT(std::count(reference.begin(), reference.end(), c.token == Token::first ? 1 : 3), 40);
     EXPECT_TRUE(std::equal(page.begin(), page.end(), reference.begin(), reference.end()));
   }

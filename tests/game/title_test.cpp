@@ -28,7 +28,7 @@ int tunesLeft(console::Console& console) {
 TEST(Title, LetteringIsTheGlyphsAsBlocksOverlappingByOneRow) {
   Harness h;
   game::titleScreen(h.game);
-  const console::Screen& screen = h.console.screen();
+  const console::Screen& screen = h.console.display();
   // Each glyph pixel becomes a cell of code 219 (set) or 0, in the word's attribute.
   for (const board::TitleWord& word : board::titleWords) {
     const bool last = &word == &board::titleWords.back();
@@ -50,10 +50,10 @@ TEST(Title, LetteringIsTheGlyphsAsBlocksOverlappingByOneRow) {
 
 TEST(Title, BigTextLeavesCursorAloneAndClipsAtTheEdge) {
   Harness h;
-  console::Screen& screen = h.console.screen();
-  screen.locate(3, 7);
-  board::drawBigText(screen, "", 1, 1, 3);
-  board::drawBigText(screen, "AB", 20, 70, 0x0104);  // only the low byte counts
+  const console::Screen& screen = h.console.display();
+  h.console.locate(3, 7);
+  board::drawBigText(h.console, "", 1, 1, 3);
+  board::drawBigText(h.console, "AB", 20, 70, 0x0104);  // only the low byte counts
   EXPECT_EQ(screen.state().cursorRow, 3);
   EXPECT_EQ(screen.state().cursorColumn, 7);
   EXPECT_EQ(screen.cell(20, 70) & 0xFF, 4);
@@ -113,10 +113,10 @@ TEST(Title, PromptTakesOnly1Or2) {
     EXPECT_EQ(h.host.keys.size(), 1u);
     const std::string prompt = "(1) OR (2) PLAYERS? _";
     for (std::size_t i = 0; i < prompt.size(); ++i) {
-      EXPECT_EQ(h.console.screen().cell(12, 30 + static_cast<int>(i)),
+      EXPECT_EQ(h.console.display().cell(12, 30 + static_cast<int>(i)),
                 (static_cast<std::uint8_t>(prompt[i]) << 8) | 27);
     }
-    EXPECT_EQ(h.console.screen().state().cursorRow, 13);
+    EXPECT_EQ(h.console.display().state().cursorRow, 13);
   }
 }
 

@@ -21,7 +21,7 @@ class Turns : public testing::Test {
 
 TEST_F(Turns, StatusLinesAndTheColourLeftInForce) {
   start("2");
-  const console::Screen& screen = h.console.screen();
+  const console::Screen& screen = h.console.display();
   game::player1Turn(h.game);
   // First turn of the run: the lead in the colour the set-up left, 15.
   EXPECT_TRUE(pageShowsText(screen, 24, 44, "PRESS ANY KEY TO STOP DIE.", 15));
@@ -89,7 +89,7 @@ TEST_F(Turns, EscOrTheRightButtonAtEachDieGivesUp) {
     EXPECT_EQ(h.game.state.position1, 5.0f);
     EXPECT_EQ(h.game.state.position2, 7.0f);
     EXPECT_EQ(h.game.state.lastKey, "\x1B");
-    const console::Screen& screen = h.console.screen();
+    const console::Screen& screen = h.console.display();
     EXPECT_TRUE(pageShowsText(screen, 25, 40, ">>>GAME OVER.  PLAY AGAIN? (Y/N)", 11));
     EXPECT_TRUE(pageShowsText(screen, 25, 72, "<<<", 11));
     EXPECT_TRUE(pageShowsText(screen, 24, 44, std::string(26, ' '), 11));
@@ -103,8 +103,8 @@ TEST_F(Turns, ARefusedRollOfToken1LeavesPlayer2AnEmptyPromptRow) {
   h.game.state.die = 3;  // a waiting key keeps the roll: 98 + 3 would pass 100
   h.typeKey('a');
   EXPECT_EQ(h.runUntil(Step::player1Turn, Step::rollPlayer2Die).back(), "player2Turn");
-  EXPECT_TRUE(pageShowsText(h.console.screen(), 24, 44, std::string(26, ' '), 11));
-  EXPECT_TRUE(pageShowsText(h.console.screen(), 25, 50, "PLAYER 2'S TURN", 3));
+  EXPECT_TRUE(pageShowsText(h.console.display(), 24, 44, std::string(26, ' '), 11));
+  EXPECT_TRUE(pageShowsText(h.console.display(), 25, 50, "PLAYER 2'S TURN", 3));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The start-up check of the companion program: the CREDIT.EXE beside the
-// game must be the one this build made.
+// game must be the one this build made. The desktop build checks it with
+// OpenSSL's SHA-256; the game is handed the check and knows nothing of it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 #include "host/host.h"
 
-namespace game {
+namespace periwoxs {
 
 // SHA-256 of `bytes`, 64 lower-case hex digits; empty if it cannot be computed.
 std::string sha256Hex(std::span<const std::uint8_t> bytes);
@@ -20,4 +21,4 @@ std::string sha256Hex(std::span<const std::uint8_t> bytes);
 std::optional<std::string> companionProblem(const host::FileContents& file,
                                             std::string_view expectedDigest);
 
-}  // namespace game
+}  // namespace periwoxs

@@ -1,4 +1,4 @@
-#include "game/integrity.h"
+#include "companion_check.h"
 
 #include <openssl/evp.h>
 
@@ -6,7 +6,7 @@
 #include <cctype>
 #include <memory>
 
-namespace game {
+namespace periwoxs {
 
 std::string sha256Hex(std::span<const std::uint8_t> bytes) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
@@ -39,4 +39,4 @@ std::optional<std::string> companionProblem(const host::FileContents& file,
          "differs); rebuild the game or put back the CREDIT.EXE of its build.";
 }
 
-}  // namespace game
+}  // namespace periwoxs
