@@ -54,11 +54,10 @@ void drawLadders(console::Console& console) {
   }
 }
 
-void drawStartTokens(console::Console& console, const SquareCoords& coords, const TokenSprite& token1,
-                     const TokenSprite& token2) {
+void drawStartTokens(console::Console& console, const TokenSprite& token1, const TokenSprite& token2) {
   constexpr float startArea = 0;
-  putTokenOnSquare(console, coords, Token::first, token1, startArea);
-  putTokenOnSquare(console, coords, Token::second, token2, startArea);
+  putTokenOnSquare(console, Token::first, token1, startArea);
+  putTokenOnSquare(console, Token::second, token2, startArea);
 }
 
 void drawDieFrame(console::Console& console) {
@@ -71,13 +70,12 @@ RungPoints rungPoints(const Ladder& ladder, int rung) {
   return {rungEnd(ladder.rungFrom, rung), rungEnd(ladder.rungTo, rung)};
 }
 
-void drawBoard(console::Console& console, const SquareCoords& coords, const TokenSprite& token1,
-               const TokenSprite& token2) {
+void drawBoard(console::Console& console, const TokenSprite& token1, const TokenSprite& token2) {
   drawSquareNumbers(console);
   drawGrid(console);
   drawChutes(console);
   drawLadders(console);
-  drawStartTokens(console, coords, token1, token2);
+  drawStartTokens(console, token1, token2);
   drawDieFrame(console);
 }
 

@@ -128,7 +128,6 @@ RungPoints rungPoints(const Ladder& ladder, int rung);
 
 // Draws the whole board in the order above, the tokens at the start area
 // (entry 0 of the square table). The page is expected to be empty.
-void drawBoard(console::Console& console, const SquareCoords& coords, const TokenSprite& token1,
-               const TokenSprite& token2);
+void drawBoard(console::Console& console, const TokenSprite& token1, const TokenSprite& token2);
 
 }  // namespace board

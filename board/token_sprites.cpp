@@ -22,9 +22,8 @@ void putTokenAt(console::Console& console, const TokenSprite& sprite, float x, f
   console.putSprite({x, y}, sprite, console::PutAction::Xor);
 }
 
-void putTokenOnSquare(console::Console& console, const SquareCoords& coords, Token token, const TokenSprite& sprite,
-                      float position) {
-  const SquareAnchor anchor = anchorOf(coords, position);
+void putTokenOnSquare(console::Console& console, Token token, const TokenSprite& sprite, float position) {
+  const SquareAnchor anchor = anchorOf(position);
   const float x = token == Token::first ? anchor.x : anchor.x + token2Offset;
   putTokenAt(console, sprite, x, anchor.y);
 }

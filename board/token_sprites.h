@@ -36,7 +36,6 @@ void putTokenAt(console::Console& console, const TokenSprite& sprite, float x, f
 
 // Puts a token on the square (or the start area, 0) given by a position:
 // token 1 at the square's anchor, token 2 20 pixels to its right.
-void putTokenOnSquare(console::Console& console, const SquareCoords& coords, Token token, const TokenSprite& sprite,
-                      float position);
+void putTokenOnSquare(console::Console& console, Token token, const TokenSprite& sprite, float position);
 
 }  // namespace board

@@ -24,7 +24,6 @@ struct GameState {
   float position2 = 0;
   float die = 0;                 // 0 before the first roll of a game, then 1 .. 6
   console::Text lastKey;         // the last keystroke read; empty when none was waiting
-  board::SquareCoords squareCoords{};
   board::TokenSprite tokenSprite1{};
   board::TokenSprite tokenSprite2{};
   console::MouseState mouse;     // filled by the die loops

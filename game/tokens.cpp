@@ -5,7 +5,7 @@
 namespace game {
 
 void putToken(console::Console& console, const GameState& state, Token token, float position) {
-  board::putTokenOnSquare(console, state.squareCoords, token,
+  board::putTokenOnSquare(console, token,
                           token == Token::first ? state.tokenSprite1 : state.tokenSprite2, position);
 }
 
@@ -14,8 +14,7 @@ void makeTokenImages(console::Console& console, GameState& state) {
 }
 
 void drawBoard(console::Console& console, GameState& state) {
-  board::fillSquareCoords(state.squareCoords);
-  board::drawBoard(console, state.squareCoords, state.tokenSprite1, state.tokenSprite2);
+  board::drawBoard(console, state.tokenSprite1, state.tokenSprite2);
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@ void putToken(console::Console& console, const GameState& state, Token token, fl
 // Draws the two token images once and captures them into the state.
 void makeTokenImages(console::Console& console, GameState& state);
 
-// Fills the square table and draws the whole board, tokens in the start area.
+// Draws the whole board, tokens in the start area.
 void drawBoard(console::Console& console, GameState& state);
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // The board as the game brings it about: the graphics page in mode 9 with
 // colour 15 and the start-up palette, the token images made, then for each
-// game the square table filled and the board drawn.
+// game the board drawn.
 #pragma once
 
 #include "board/board_drawing.h"
@@ -20,7 +20,6 @@ struct BoardRun {
   console::Console console{host, {}};
   TokenSprite token1{};
   TokenSprite token2{};
-  SquareCoords coords{};
 
   BoardRun() {
     console.setScreenMode(9);
@@ -32,8 +31,7 @@ struct BoardRun {
   const console::Screen& screen() const { return console.display(); }
 
   void newGame() {
-    fillSquareCoords(coords);
-    drawBoard(console, coords, token1, token2);
+    drawBoard(console, token1, token2);
   }
 
   // A later game: the status lines leave colour 11 in force, the page is

@@ -33,9 +33,7 @@ const std::array<RowOfSquares, 10> boardRows = {{
 const std::array<float, 10> columnX = {13, 76, 139, 202, 265, 328, 391, 454, 517, 580};
 
 TEST(SquareCoords, HoldsTheStartAreaAndEverySquare) {
-  SquareCoords coords;
-  coords.fill({-1, -1});
-  fillSquareCoords(coords);
+  const SquareCoords& coords = squareCoords;
   EXPECT_EQ(coords[0].x, 20);
   EXPECT_EQ(coords[0].y, 300);
   for (const RowOfSquares& row : boardRows) {
@@ -48,15 +46,14 @@ TEST(SquareCoords, HoldsTheStartAreaAndEverySquare) {
 }
 
 TEST(SquareCoords, LooksUpTheNearestIndexAndRefusesOthers) {
-  SquareCoords coords;
-  fillSquareCoords(coords);
+  const SquareCoords& coords = squareCoords;
   const std::array<std::pair<float, int>, 6> lookups = {{{0, 0}, {100, 100}, {37, 37}, {36.6f, 37}, {2.5f, 2}, {3.5f, 4}}};
   for (const auto& [position, index] : lookups) {
-    EXPECT_EQ(anchorOf(coords, position).x, coords[index].x) << position;
-    EXPECT_EQ(anchorOf(coords, position).y, coords[index].y) << position;
+    EXPECT_EQ(anchorOf(position).x, coords[index].x) << position;
+    EXPECT_EQ(anchorOf(position).y, coords[index].y) << position;
   }
   for (const float position : {-1.0f, 101.0f, std::numeric_limits<float>::quiet_NaN()}) {
-    EXPECT_EQ(testing_support::errorOf([&] { anchorOf(coords, position); }),
+    EXPECT_EQ(testing_support::errorOf([&] { anchorOf(position); }),
               console::message::illegalFunctionCall)
         << position;
   }

@@ -75,20 +75,19 @@ TEST_F(TokenSprites, AreTwentyNineSquareBlocksOfTheFigureOnACleanPage) {
 }
 
 TEST_F(TokenSprites, TwoTokensOnOneSquareStayWholeAndEraseApart) {
-  fillSquareCoords(run.coords);
   for (const float square : {37.0f, 10.0f}) {
-    const SquareAnchor anchor = run.coords[static_cast<std::size_t>(square)];
+    const SquareAnchor anchor = squareCoords[static_cast<std::size_t>(square)];
     const int x = static_cast<int>(anchor.x);
     const int y = static_cast<int>(anchor.y);
-    putTokenOnSquare(run.console, run.coords, Token::first, run.token1, square);
-    putTokenOnSquare(run.console, run.coords, Token::second, run.token2, square);
+    putTokenOnSquare(run.console, Token::first, run.token1, square);
+    putTokenOnSquare(run.console, Token::second, run.token2, square);
     auto both = inColour(figureAt(x, y), 1);
     both.merge(inColour(figureAt(x + 20, y), 3));
     EXPECT_EQ(drawn(run.screen()), both) << "square " << square;
 
-    putTokenOnSquare(run.console, run.coords, Token::first, run.token1, square);
+    putTokenOnSquare(run.console, Token::first, run.token1, square);
     EXPECT_EQ(drawn(run.screen()), inColour(figureAt(x + 20, y), 3)) << "square " << square;
-    putTokenOnSquare(run.console, run.coords, Token::second, run.token2, square);
+    putTokenOnSquare(run.console, Token::second, run.token2, square);
     EXPECT_TRUE(drawn(run.screen()).empty());
   }
 }
