@@ -25,7 +25,7 @@ console::Point rungEnd(const RungEnd& end, int rung) {
 void drawSquareNumbers(console::Console& console) {
   for (const NumberRow& row : SquareNumberRows) {
     console.locate(row.row, row.column);
-    console.printLine(console::Text(row.text));
+    console.printLine(row.text);
   }
 }
 

@@ -6,7 +6,7 @@ namespace board {
 namespace {
 
 void captureFigure(console::Console& console, std::string_view drawing, TokenSprite& sprite) {
-  console.drawMacro(console::Text(drawing));
+  console.drawMacro(drawing);
   console.getSprite({spriteCaptureFrom.x, spriteCaptureFrom.y}, {spriteCaptureTo.x, spriteCaptureTo.y}, sprite);
   console.clearScreen();
 }

@@ -5,6 +5,10 @@
 #include <optional>
 #include <utility>
 
+#include "console/clock_text.h"
+#include "console/keystroke_text.h"
+#include "console/speed_file.h"
+
 namespace console {
 
 namespace {
@@ -138,9 +142,9 @@ void Console::passTime(std::uint64_t passes) {
   host_.passTime(passes);
 }
 
-void Console::runProgram(const Text& fileName) {
+void Console::runProgram(std::string_view fileName) {
   if (!isPlainFileName(fileName)) fail(message::fileNotFound);
-  Text name = fileName;
+  Text name(fileName);
   if (name.find('.') == Text::npos) name += ".EXE";
   // The program must open before anything of this run is given up.
   const host::FileContents file = host_.readFile(name);

@@ -61,8 +61,8 @@ class Console {
   void setPalette(int attribute, std::int32_t colour) { screen_.setPalette(attribute, colour); }
   void clearScreen() { screen_.clearScreen(); }
   void locate(std::optional<int> row, std::optional<int> column) { screen_.locate(row, column); }
-  void printText(const Text& text) { screen_.printText(text); }
-  void printLine(const Text& text) { screen_.printLine(text); }
+  void printText(std::string_view text) { screen_.printText(text); }
+  void printLine(std::string_view text) { screen_.printLine(text); }
   void printNumber(float value) { screen_.printNumber(value); }
   // Writes one cell of the character screen directly (the big lettering):
   // the cursor, the colours and scrolling are untouched.
@@ -77,10 +77,10 @@ class Console {
   void putSprite(Point at, std::span<const std::uint8_t> buffer, PutAction action) {
     screen_.putSprite(at, buffer, action);
   }
-  void drawMacro(const Text& commands);
+  void drawMacro(std::string_view commands);
 
   // --- music and tones ---
-  void playMusic(const Text& text) { sound_.playMusic(text); }
+  void playMusic(std::string_view text) { sound_.playMusic(text); }
   void playTone(int frequency, float clockTicks) { sound_.playTone(frequency, clockTicks); }
   void stopSound() { sound_.stopSound(); }
 
@@ -101,7 +101,7 @@ class Console {
   void warn(std::string_view line) { host_.warn(line); }
 
   // --- endings: none of them returns ---
-  [[noreturn]] void runProgram(const Text& fileName);
+  [[noreturn]] void runProgram(std::string_view fileName);
   [[noreturn]] void endProgram();
   [[noreturn]] void fatalError(std::string_view message, std::uint16_t segment, std::uint16_t offset);
   [[noreturn]] void fatalError(std::string_view message,

@@ -47,7 +47,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // Reads the command string from left to right.
 class MacroReader {
  public:
-  explicit MacroReader(const Text& text) : text_(text) {}
+  explicit MacroReader(std::string_view text) : text_(text) {}
 
   // Skips blanks and tabs; true when something is left.
   bool more() {
@@ -102,7 +102,7 @@ class MacroReader {
   }
 
  private:
-  const Text& text_;
+  std::string_view text_;
   std::size_t pos_ = 0;
 };
 
@@ -136,7 +136,7 @@ void moveBy(Screen& screen, long dx, long dy) {
 
 }  // namespace
 
-void drawMacro(Screen& screen, const Text& commands) {
+void drawMacro(Screen& screen, std::string_view commands) {
   if (screen.state().mode != ScreenMode::graphicsPage) illegal();
   MacroReader reader(commands);
   DisplayState& state = screen.state();
@@ -186,6 +186,6 @@ void drawMacro(Screen& screen, const Text& commands) {
   }
 }
 
-void Console::drawMacro(const Text& commands) { console::drawMacro(screen_, commands); }
+void Console::drawMacro(std::string_view commands) { console::drawMacro(screen_, commands); }
 
 }  // namespace console

@@ -13,10 +13,12 @@
 // the fill P and the substring X are not offered and fail the same way.
 #pragma once
 
+#include <string_view>
+
 #include "console/screen.h"
 
 namespace console {
 
-void drawMacro(Screen& screen, const Text& commands);
+void drawMacro(Screen& screen, std::string_view commands);
 
 }  // namespace console

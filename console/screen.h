@@ -13,11 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "console/text.h"
 #include "host/host.h"
 
 namespace console {
-
-using Text = std::string;  // bytes of the PC character set
 
 enum class ScreenMode { characterScreen, graphicsPage };
 
@@ -86,8 +85,8 @@ class Screen {
   void setPalette(int attribute, std::int32_t colour);
   void clearScreen();
   void locate(std::optional<int> row, std::optional<int> column);
-  void printText(const Text& text);
-  void printLine(const Text& text);
+  void printText(std::string_view text);
+  void printLine(std::string_view text);
   void printNumber(float value);
   // Writes one cell of the character screen directly: the cursor, the text
   // attribute and scrolling are untouched (the title lettering).

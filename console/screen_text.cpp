@@ -26,7 +26,7 @@ void Screen::locate(std::optional<int> row, std::optional<int> column) {
   if (column) state_.cursorColumn = *column;
 }
 
-void Screen::printText(const Text& text) {
+void Screen::printText(std::string_view text) {
   // The cursor may have been set through state(); keep it on the screen.
   state_.cursorRow = std::clamp(state_.cursorRow, 1, textRows);
   state_.cursorColumn = std::clamp(state_.cursorColumn, 1, fullLine);
@@ -37,7 +37,7 @@ void Screen::printText(const Text& text) {
   for (const char character : text) printCharacter(static_cast<std::uint8_t>(character));
 }
 
-void Screen::printLine(const Text& text) {
+void Screen::printLine(std::string_view text) {
   printText(text);
   lineEnd();
 }

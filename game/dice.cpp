@@ -7,6 +7,7 @@
 
 #include "board/board_drawing.h"
 #include "game/pause.h"
+#include "console/number_reader.h"
 #include "game/steps.h"
 
 namespace game {
@@ -55,7 +56,7 @@ void drawDieFace(console::Console& console, int face) {
   if (face < 1 || face > 6) return;
   for (const PipWrite& write : faceWrites[static_cast<std::size_t>(face - 1)]) {
     console.locate(write.row, write.column);
-    console.printText(console::Text(write.text));
+    console.printText(write.text);
   }
 }
 

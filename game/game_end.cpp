@@ -9,9 +9,9 @@ namespace game {
 Step announceWinner(Game& game) {
   console::Console& console = game.console;
   // Background music: the tune plays on while the players answer.
-  console.playMusic(console::Text(messages::winnerTune));
+  console.playMusic(messages::winnerTune);
   console.locate(messages::promptRow, messages::promptColumn);
-  console.printText(console::Text(messages::promptBlank));
+  console.printText(messages::promptBlank);
   console.locate(messages::winnerRow, messages::winnerColumn);
   std::string_view message = messages::computerWins;
   if (game.state.position1 == goalSquare) {
@@ -19,7 +19,7 @@ Step announceWinner(Game& game) {
   } else if (game.state.playerMode == "2") {
     message = messages::player2Wins;
   }
-  console.printText(console::Text(message));
+  console.printText(message);
   return Step::playAgainWait;
 }
 
@@ -37,6 +37,6 @@ Step playAgainWait(Game& game) {
   }
 }
 
-Step handOff(Game& game) { game.console.runProgram(console::Text(messages::companionProgram)); }
+Step handOff(Game& game) { game.console.runProgram(messages::companionProgram); }
 
 }  // namespace game

@@ -17,8 +17,6 @@ constexpr float shortToneTicks = 1;
 constexpr int token1StepHz = 1200;
 constexpr int token2StepHz = 300;
 
-console::Text text(std::string_view view) { return console::Text(view); }
-
 bool wouldPassGoal(float position, float die) { return position + die > goalSquare; }
 
 // After token 1's move the turn goes to the second token's player.
@@ -35,19 +33,19 @@ void refuseOvershoot(Game& game, Token token) {
     console.playTone(warningLowHz, shortToneTicks);
   }
   console.locate(messages::promptRow, messages::promptColumn);
-  console.printText(text(messages::promptBlank));
+  console.printText(messages::promptBlank);
   console.locate(messages::refusalRow, messages::refusalColumn);
   if (token == Token::first) {
-    console.printText(text(messages::youNeed));
+    console.printText(messages::youNeed);
   } else {
-    console.printText(text(game.state.playerMode == "2" ? messages::player2Name : messages::computerName));
-    console.printText(text(messages::needs));
+    console.printText(game.state.playerMode == "2" ? messages::player2Name : messages::computerName);
+    console.printText(messages::needs);
   }
   console.printNumber(goalSquare - positionOf(game.state, token));
-  console.printLine(text(messages::orLess));
+  console.printLine(messages::orLess);
   pause(game, token == Token::first ? divisor::player1Refusal : divisor::player2Refusal);
   console.locate(messages::refusalRow, messages::refusalColumn);
-  console.printLine(text(token == Token::first ? messages::refusalBlank1 : messages::refusalBlank2));
+  console.printLine(token == Token::first ? messages::refusalBlank1 : messages::refusalBlank2);
 }
 
 void walkToken(Game& game, Token token) {

@@ -15,8 +15,8 @@ Step titleScreen(Game& game) {
     board::drawBigText(console, word.text, word.row, word.column, word.attribute);
   }
   console.locate(board::creditRow, board::creditColumn);
-  console.printText(console::Text(board::creditLine));
-  console.playMusic(console::Text(board::backgroundMusic));
+  console.printText(board::creditLine);
+  console.playMusic(board::backgroundMusic);
 
   // One pass per keyboard poll and tune-counter step. The count runs like a
   // pause's; the pass number bounds it too, so a limit beyond the reach of
@@ -49,7 +49,7 @@ Step askPlayerCount(Game& game) {
   console::Console& console = game.console;
   console.clearScreen();
   console.locate(board::promptRow, board::promptColumn);
-  console.printLine(console::Text(board::playerCountPrompt));
+  console.printLine(board::playerCountPrompt);
   do {
     game.state.playerMode = console.readKey();
   } while (game.state.playerMode != "1" && game.state.playerMode != "2");

@@ -8,22 +8,20 @@ namespace game {
 
 namespace {
 
-void print(console::Console& console, std::string_view text) { console.printText(console::Text(text)); }
-
 void blankPromptRow(console::Console& console) {
   console.locate(messages::promptRow, messages::promptColumn);
-  print(console, messages::promptBlank);
+  console.printText(messages::promptBlank);
 }
 
 // Row 25 from column 40: the lead in the colour in force, the turn text in
 // the token's colour, the tail in 11, which stays in force.
 void drawStatusLine(console::Console& console, std::string_view turnText, int turnColour) {
   console.locate(messages::statusRow, messages::statusColumn);
-  print(console, messages::statusLead);
+  console.printText(messages::statusLead);
   console.setColor(turnColour);
-  print(console, turnText);
+  console.printText(turnText);
   console.setColor(messages::statusColour);
-  print(console, messages::statusTail);
+  console.printText(messages::statusTail);
 }
 
 }  // namespace
@@ -31,7 +29,7 @@ void drawStatusLine(console::Console& console, std::string_view turnText, int tu
 Step player1Turn(Game& game) {
   console::Console& console = game.console;
   console.locate(messages::promptRow, messages::promptColumn);
-  print(console, messages::diePrompt);
+  console.printText(messages::diePrompt);
   // A win of token 2 is only noticed here, after the prompt is printed.
   if (game.state.position1 == goalSquare || game.state.position2 == goalSquare) return Step::announceWinner;
   drawStatusLine(console, messages::player1Turn, messages::token1Colour);
@@ -53,7 +51,7 @@ Step gameOverPrompt(Game& game) {
   console::Console& console = game.console;
   blankPromptRow(console);
   console.locate(messages::statusRow, messages::statusColumn);
-  print(console, messages::gameOver);
+  console.printText(messages::gameOver);
   return Step::playAgainWait;
 }
 

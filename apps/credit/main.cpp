@@ -10,7 +10,7 @@ namespace {
 void printCentred(console::Console& console, int row, std::string_view text) {
   const int column = (console::Screen::textColumns - static_cast<int>(text.size())) / 2 + 1;
   console.locate(row, column);
-  console.printText(console::Text(text));
+  console.printText(text);
 }
 
 void showCredits(console::Console& console) {

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "console/sound/music_settings.h"
 #include "console/sound/note_queue.h"
@@ -38,7 +38,7 @@ class PendingCommand {
 
 class MusicInterpreter {
  public:
-  MusicInterpreter(const std::string& text, MusicSettings& settings)
+  MusicInterpreter(std::string_view text, MusicSettings& settings)
       : text_(text), settings_(settings) {}
 
   // Reads and executes the next command: settings change at once, notes and
@@ -67,7 +67,7 @@ class MusicInterpreter {
   MusicCommand rest(int length, int dots) const;
   int units(int length, int dots) const;
 
-  const std::string& text_;
+  std::string_view text_;
   MusicSettings& settings_;
   std::size_t position_ = 0;
 };

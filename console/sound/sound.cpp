@@ -82,7 +82,7 @@ struct Sound::Impl {
     if (cutOff && log != nullptr) log->stopped(clock.elapsedTicks());
   }
 
-  void playMusic(const Text& text) {
+  void playMusic(std::string_view text) {
     MusicInterpreter interpreter(text, settings);
     int countedQueued = 0;
     bool stoppedBefore = false;
@@ -137,7 +137,7 @@ Sound::Sound(host::Host& host) : impl_(new Impl(host)) {}
 
 Sound::~Sound() { delete impl_; }
 
-void Sound::playMusic(const Text& text) { impl_->playMusic(text); }
+void Sound::playMusic(std::string_view text) { impl_->playMusic(text); }
 
 void Sound::playTone(int frequency, float clockTicks) { impl_->playTone(frequency, clockTicks); }
 

@@ -10,11 +10,10 @@
 #include <span>
 #include <string>
 
+#include "console/text.h"
 #include "host/host.h"
 
 namespace console {
-
-using Text = std::string;
 
 class Sound final : public host::AudioSource {
  public:
@@ -25,7 +24,7 @@ class Sound final : public host::AudioSource {
 
   // Interprets a text of the music macro language and queues its notes.
   // Errors throw ServiceError ("Illegal function call").
-  void playMusic(const Text& text);
+  void playMusic(std::string_view text);
   // One tone: frequency 0 (silence) or 37..32767 Hz, duration in clock ticks
   // (18.2 a second), 0 <= duration < 65535.5; 0 stops all sound.
   void playTone(int frequency, float clockTicks);

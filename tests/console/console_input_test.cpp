@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/number_reader.h"
 #include "support/fake_host.h"
 #include "support/service_error.h"
 
