@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/errors.h"
+#include "console/macro_lexer.h"
 
 namespace console {
 
@@ -38,29 +39,26 @@ bool unitStep(char command, Step& step) {
   }
 }
 
-char upperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 [[noreturn]] void illegal() { fail(message::illegalFunctionCall); }
 
 // Reads the command string from left to right.
 class MacroReader {
  public:
-  explicit MacroReader(std::string_view text) : text_(text) {}
+  explicit MacroReader(std::string_view text) : lexer_(text) {}
 
   // Skips blanks and tabs; true when something is left.
-  bool more() {
-    while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
-    return pos_ < text_.size();
-  }
+  bool more() { return lexer_.more(); }
 
-  char command() { return upperCase(text_[pos_++]); }
+  // The next command letter, in upper case. Called when more() is true.
+  char command() {
+    const int c = lexer_.peek();
+    lexer_.take();
+    return static_cast<char>(c);
+  }
 
   // True when a number (a sign or a digit) comes next.
   bool numberFollows() {
-    if (!more()) return false;
-    const char c = text_[pos_];
+    const int c = lexer_.peek();
     return isDigit(c) || c == '+' || c == '-';
   }
 
@@ -69,27 +67,27 @@ class MacroReader {
     bool signed_;  // written with + or -
   };
 
-  // A required number: optional sign, then one digit or more within the limit.
+  // A required number: optional sign, then one digit or more within the
+  // limit, with no blanks among them.
   Number number() {
     if (!numberFollows()) illegal();
     bool negative = false;
     bool hasSign = false;
-    if (text_[pos_] == '+' || text_[pos_] == '-') {
-      negative = text_[pos_] == '-';
+    if (lexer_.here() == '+' || lexer_.here() == '-') {
+      negative = lexer_.here() == '-';
       hasSign = true;
-      ++pos_;
+      lexer_.take();
     }
     long value = 0;
     int digits = 0;
-    while (pos_ < text_.size() && isDigit(text_[pos_])) {
+    while (isDigit(lexer_.here())) {
       if (digits == maxDigitsAtEnd) illegal();
-      value = value * 10 + (text_[pos_] - '0');
+      value = value * 10 + (lexer_.here() - '0');
       ++digits;
-      ++pos_;
+      lexer_.take();
     }
     if (digits == 0) illegal();
-    const bool endsString = pos_ == text_.size();
-    if (digits > (endsString ? maxDigitsAtEnd : maxDigits)) illegal();
+    if (digits > (lexer_.atEnd() ? maxDigitsAtEnd : maxDigits)) illegal();
     return {negative ? -value : value, hasSign};
   }
 
@@ -97,13 +95,11 @@ class MacroReader {
   long count() { return numberFollows() ? number().value : 1; }
 
   void expect(char c) {
-    if (!more() || text_[pos_] != c) illegal();
-    ++pos_;
+    if (!lexer_.take(c)) illegal();
   }
 
  private:
-  std::string_view text_;
-  std::size_t pos_ = 0;
+  MacroLexer lexer_;
 };
 
 int pixelCoordinate(long value) {

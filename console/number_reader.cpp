@@ -6,50 +6,16 @@
 #include <limits>
 #include <string>
 
+#include "console/macro_lexer.h"
+
 namespace console {
 
 namespace {
 
-// Reads a text the way numbers are read from it: blanks, tabs, carriage
-// returns and line feeds are invisible wherever they stand, and letters are
-// seen in upper case.
-class NumberReader {
- public:
-  explicit NumberReader(std::string_view text) : text_(text) { skipIgnored(); }
-
-  // The next visible character, or 0 at the end.
-  char peek() const {
-    if (at_ >= text_.size()) return '\0';
-    const char c = text_[at_];
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  }
-  void advance() {
-    ++at_;
-    skipIgnored();
-  }
-  bool take(char c) {
-    if (peek() != c || c == '\0') return false;
-    advance();
-    return true;
-  }
-
- private:
-  void skipIgnored() {
-    while (at_ < text_.size() &&
-           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n')) {
-      ++at_;
-    }
-  }
-  std::string_view text_;
-  std::size_t at_ = 0;
-};
-
-int digitValue(char c, int radix) {
-  int value = 99;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  return value < radix ? value : -1;
-}
+// Numbers are read with blanks, tabs, carriage returns and line feeds
+// invisible wherever they stand, and letters seen in upper case.
+constexpr std::string_view ignoredInNumbers = " \t\r\n";
+using NumberReader = MacroLexer;
 
 // &H and &O (or a bare &) forms. The digits' value is built in a double,
 // exact up to 2^53.
@@ -63,7 +29,7 @@ double radixValue(NumberReader& reader) {
   double value = 0.0;
   for (int digit = digitValue(reader.peek(), radix); digit >= 0; digit = digitValue(reader.peek(), radix)) {
     value = value * radix + digit;
-    reader.advance();
+    reader.take();
   }
   return value;
 }
@@ -84,28 +50,28 @@ double decimalValue(NumberReader& reader) {
   std::int64_t scale = 0;       // power of ten to apply to `digits`
   bool seenPoint = false;
   for (;;) {
-    const char c = reader.peek();
-    if (c >= '0' && c <= '9') {
+    const int c = reader.peek();
+    if (isDigit(c)) {
       if (digits.empty() && c == '0') {
         if (seenPoint) --scale;  // a leading zero after the point moves the magnitude only
       } else if (static_cast<int>(digits.size()) < maxSignificantDigits) {
-        digits.push_back(c);
+        digits.push_back(static_cast<char>(c));
         if (seenPoint) --scale;
       } else if (!seenPoint) {
         ++scale;  // a digit beyond the significant ones still counts for the magnitude
       }
-      reader.advance();
+      reader.take();
     } else if (c == '.' && !seenPoint) {
       seenPoint = true;
-      reader.advance();
+      reader.take();
     } else {
       break;
     }
   }
 
-  const char marker = reader.peek();
+  const int marker = reader.peek();
   if (marker == 'E' || marker == 'D') {
-    reader.advance();
+    reader.take();
     bool negativeExponent = false;
     if (reader.take('-')) {
       negativeExponent = true;
@@ -113,9 +79,9 @@ double decimalValue(NumberReader& reader) {
       reader.take('+');
     }
     std::int64_t exponent = 0;
-    for (char c = reader.peek(); c >= '0' && c <= '9'; c = reader.peek()) {
-      exponent = std::min(exponent * 10 + (c - '0'), exponentLimit);
-      reader.advance();
+    for (int c = reader.peek(); isDigit(c); c = reader.peek()) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), exponentLimit);
+      reader.take();
     }
     scale += negativeExponent ? -exponent : exponent;
   }
@@ -135,7 +101,7 @@ double decimalValue(NumberReader& reader) {
 }  // namespace
 
 double numericValue(std::string_view text) {
-  NumberReader reader(text);
+  NumberReader reader(text, ignoredInNumbers);
   if (reader.take('&')) return radixValue(reader);
   const double value = decimalValue(reader);
   return value == 0.0 ? 0.0 : value;  // no negative zero

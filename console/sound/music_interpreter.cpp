@@ -1,21 +1,18 @@
 #include "console/sound/music_interpreter.h"
 
 #include "console/errors.h"
+#include "console/macro_lexer.h"
 #include "console/sound/tone_conversion.h"
 
 namespace console {
 
 namespace {
 
-constexpr int endOfText = -1;
 constexpr int maxNoteNumber = 84;
 constexpr int maxDigits = 4;
 constexpr int unitsPerMinute = 96000;
 
 [[noreturn]] void illegal() { fail(message::illegalFunctionCall); }
-
-int upper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
 // Semitones above C of the natural notes A..G.
 int naturalSemitone(int letter) {
@@ -35,33 +32,20 @@ bool PendingCommand::queueInto(NoteQueue& queue, int& countedQueued) {
   return true;
 }
 
-int MusicInterpreter::peek() {
-  while (position_ < text_.size() && (text_[position_] == ' ' || text_[position_] == '\t')) {
-    ++position_;
-  }
-  if (position_ >= text_.size()) return endOfText;
-  return static_cast<unsigned char>(text_[position_]);
-}
-
-bool MusicInterpreter::takeSemicolon() {
-  if (peek() != ';') return false;
-  take();
-  return true;
-}
+bool MusicInterpreter::takeSemicolon() { return lexer_.take(';'); }
 
 // A run of up to four digits, blanks allowed between them, a + before it
 // skipped; a fifth digit only as the last character of the text. A semicolon
 // right after the number is taken with it.
 std::optional<MusicInterpreter::Number> MusicInterpreter::readNumber() {
-  const bool plus = peek() == '+';
-  if (plus) take();
+  const bool plus = lexer_.take('+');
   int digits = 0;
   int value = 0;
-  while (isDigit(peek())) {
-    if (digits == maxDigits && position_ + 1 != text_.size()) illegal();
-    value = value * 10 + (peek() - '0');
+  while (isDigit(lexer_.peek())) {
+    if (digits == maxDigits && !lexer_.atLast()) illegal();
+    value = value * 10 + (lexer_.peek() - '0');
     ++digits;
-    take();
+    lexer_.take();
   }
   if (digits == 0) {
     if (plus) illegal();
@@ -78,10 +62,7 @@ MusicInterpreter::Number MusicInterpreter::requireNumber(int min, int max) {
 
 int MusicInterpreter::readDots() {
   int dots = 0;
-  while (peek() == '.') {
-    take();
-    ++dots;
-  }
+  while (lexer_.take('.')) ++dots;
   return dots;
 }
 
@@ -134,14 +115,14 @@ MusicCommand MusicInterpreter::rest(int length, int dots) const {
 // its own (0 or none: the default) and dots.
 MusicCommand MusicInterpreter::letterNote(int letter) {
   int semitone = naturalSemitone(letter);
-  const int sign = peek();
+  const int sign = lexer_.peek();
   if (sign == '#' || sign == '+') {
     if (letter == 'B' || letter == 'E') illegal();
-    take();
+    lexer_.take();
     ++semitone;
   } else if (sign == '-') {
     if (letter == 'C' || letter == 'F') illegal();
-    take();
+    lexer_.take();
     --semitone;
   }
   int length = settings_.defaultLength;
@@ -170,7 +151,7 @@ MusicCommand MusicInterpreter::restCommand() {
 }
 
 void MusicInterpreter::modeCommand() {
-  switch (upper(peek())) {
+  switch (lexer_.peek()) {
     case 'N':
       settings_.articulation = Articulation::normal;
       break;
@@ -189,13 +170,13 @@ void MusicInterpreter::modeCommand() {
     default:
       illegal();
   }
-  take();
+  lexer_.take();
 }
 
 std::optional<MusicCommand> MusicInterpreter::next() {
-  const int c = upper(peek());
-  if (c == endOfText) return std::nullopt;
-  take();
+  const int c = lexer_.peek();
+  if (c == MacroLexer::end) return std::nullopt;
+  lexer_.take();
   switch (c) {
     case 'A':
     case 'B':

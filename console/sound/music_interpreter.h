@@ -11,6 +11,7 @@
 #include <optional>
 #include <string_view>
 
+#include "console/macro_lexer.h"
 #include "console/sound/music_settings.h"
 #include "console/sound/note_queue.h"
 
@@ -38,8 +39,7 @@ class PendingCommand {
 
 class MusicInterpreter {
  public:
-  MusicInterpreter(std::string_view text, MusicSettings& settings)
-      : text_(text), settings_(settings) {}
+  MusicInterpreter(std::string_view text, MusicSettings& settings) : lexer_(text), settings_(settings) {}
 
   // Reads and executes the next command: settings change at once, notes and
   // rests come back as entries. Nothing when the text is used up. An invalid
@@ -52,8 +52,6 @@ class MusicInterpreter {
     bool endedBySemicolon = false;
   };
 
-  int peek();  // the next character after blanks and tabs; -1 at the end
-  void take() { ++position_; }
   bool takeSemicolon();
   std::optional<Number> readNumber();
   Number requireNumber(int min, int max);
@@ -67,9 +65,8 @@ class MusicInterpreter {
   MusicCommand rest(int length, int dots) const;
   int units(int length, int dots) const;
 
-  std::string_view text_;
+  MacroLexer lexer_;  // blanks and tabs skipped, letters in upper case
   MusicSettings& settings_;
-  std::size_t position_ = 0;
 };
 
 }  // namespace console
