@@ -22,11 +22,13 @@ enum class ScreenMode { characterScreen, graphicsPage };
 
 // A pixel position as the drawing primitives take it. Built from whole
 // numbers, or from single-precision values rounded to the nearest whole
-// number, halves to the even one (187.5 -> 188, 182.5 -> 182).
+// number, halves to the even one (187.5 -> 188, 182.5 -> 182). Both
+// conversions are implicit on purpose: callers write points as {x, y} from
+// whichever kind of number they hold.
 struct Coord {
   int value = 0;
-  constexpr Coord(int v) : value(v) {}  // NOLINT(google-explicit-constructor)
-  Coord(float v);                       // NOLINT(google-explicit-constructor)
+  constexpr Coord(int v) : value(v) {}
+  Coord(float v);
 };
 
 struct Point {
