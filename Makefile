@@ -1,13 +1,16 @@
 # The two commands: `make play` and `make test`. Both install what the build
 # needs (as root with apt-get; otherwise they print the one line to run), build
-# with CMake and then play or test.
+# with CMake and then play or test. `make install` installs under PREFIX
+# (DESTDIR honoured), `make package` makes the .deb in the build folder.
 
 BUILD_DIR ?= build
+PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libcli11-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev libssl-dev xvfb xauth xdotool
+            libgtest-dev libgmock-dev libbenchmark-dev libssl-dev xvfb xauth xdotool \
+            imagemagick desktop-file-utils appstream groff-base dpkg-dev file
 
-.PHONY: play test build deps clean
+.PHONY: play test build install package deps clean
 
 play: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -22,6 +25,12 @@ test: deps
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 deps:
 	@missing=""; \

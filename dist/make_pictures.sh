@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Makes the desktop pictures from the game's own screens: plays
+# dist/pictures.script headless with the built programs, then cuts the icons
+# and scales the screenshots with ImageMagick.
+#
+#   make_pictures.sh RUN_DIR SOURCE_DIR OUT_DIR IMAGEMAGICK
+#
+# OUT_DIR receives icons/<N>x<N>/periwoxs.png for every icon size and
+# screenshots/{board,title,again}.png (4:3, 1280 x 960).
+set -euo pipefail
+
+run_dir=$1
+source_dir=$2
+out_dir=$3
+convert=$4
+
+# The icon: the die at the bottom left of the board showing six, with a margin
+# of board blue, cut from the shot of the rolling die with the most pips. The
+# die's box spans x 100..180, y 300..349 of the 640 x 350 page.
+icon_crop=85x50+98+300
+pip_crop=40x32+120+313
+pip_colour='#55FFFF'
+board_blue='#0000AA'
+icon_sizes=(16 32 48 64 128 256)
+# One page pixel is 4/3 * 350/640 as tall as it is wide on the 4:3 monitor.
+aspect=137.142857%
+
+fail() {
+  echo "make_pictures: $*" >&2
+  exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" "$work/"
+mkdir "$work/shots"
+(cd "$work" && ./periwoxs --headless --script "$source_dir/dist/pictures.script" --time 10:00:00.00 \
+  --snapshot-dir shots >stdout.txt 2>stderr.txt) || fail "the scripted game failed: $(cat "$work/stderr.txt")"
+for shot in title board again die00; do
+  [ -s "$work/shots/$shot.png" ] || fail "the scripted game made no $shot snapshot"
+done
+
+# Reproducible PNGs: no dates or other text chunks.
+png_out=(-strip -define png:exclude-chunks=date,time)
+
+best_die="" best_pips=-1
+for shot in "$work"/shots/die*.png; do
+  pips=$("$convert" "$shot" -crop "$pip_crop" +repage -fill black +opaque "$pip_colour" -fill white \
+    -opaque "$pip_colour" -format '%[fx:round(mean*w*h)]' info:)
+  if [ "$pips" -gt "$best_pips" ]; then
+    best_die=$shot best_pips=$pips
+  fi
+done
+
+mkdir -p "$out_dir/icons" "$out_dir/screenshots"
+# Page pixels are scaled up whole (sharp edges), stretched to the monitor's
+# shape, made square with board blue, then scaled down to each size.
+side=$((8 * ${icon_crop%%x*}))
+"$convert" "$best_die" -crop "$icon_crop" +repage -scale 800% -resize "100%x$aspect!" \
+  -gravity center -background "$board_blue" -extent "${side}x$side" "$work/icon.png"
+for size in "${icon_sizes[@]}"; do
+  mkdir -p "$out_dir/icons/${size}x$size"
+  "$convert" "$work/icon.png" -filter Box -resize "${size}x$size!" "${png_out[@]}" \
+    "$out_dir/icons/${size}x$size/periwoxs.png"
+done
+
+# The screenshots as the player sees them: 4:3 at 1280 x 960.
+for shot in board title again; do
+  "$convert" "$work/shots/$shot.png" -scale 200%x300% -filter Box -resize '1280x960!' "${png_out[@]}" \
+    "$out_dir/screenshots/$shot.png"
+done

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Makes the .deb from the build, unpacks it into a scratch folder and plays a
+# short headless game through the unpacked periwoxs command, with a play folder
+# of its own: the folder is made, the game hands over to the companion, exit 0.
+# Then the player's SPEED stays, a changed companion is put back, a moved tree
+# still runs, and a play folder that cannot be made is one clear line.
+#
+#   package_test.sh BUILD_DIR APP_ID
+set -u
+build_dir=$(cd "$1" && pwd)
+app_id=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+cpack --config "$build_dir/CPackConfig.cmake" -B "$work/out" >cpack.log 2>&1 || fail "cpack: $(cat cpack.log)"
+debs=("$work"/out/periwoxs_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single periwoxs_*.deb: $(ls out)"
+deb=${debs[0]}
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2 libpng libssl libstdc++6 libc6; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+
+dpkg-deb -x "$deb" root || fail "dpkg-deb -x failed"
+for file in usr/bin/periwoxs usr/lib/periwoxs/periwoxs usr/lib/periwoxs/CREDIT.EXE usr/lib/periwoxs/SPEED \
+  "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
+  usr/share/man/man6/periwoxs.6.gz usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/periwoxs.png; do
+  [ -s "root/$file" ] || fail "the package has no $file"
+done
+[ -x root/usr/bin/periwoxs ] || fail "usr/bin/periwoxs is not executable"
+
+cat >game.script <<'SCRIPT'
+@askPlayerCount+100 key 1
+@rollPlayer1Die+300 snapshot board
++1 key Esc
+@playAgainWait+100 key n
+@handOff+200 key Space
+SCRIPT
+
+# Runs the unpacked command from the scratch folder, with relative file names.
+play() {
+  local tree=$1
+  rm -f trace.txt board.png
+  XDG_DATA_HOME="$work/data" "$tree/usr/bin/periwoxs" --headless --script game.script --trace trace.txt \
+    >stdout.txt 2>stderr.txt
+  status=$?
+}
+
+play root
+[ "$status" = 0 ] || fail "status $status: $(cat stderr.txt)"
+[ ! -s stderr.txt ] || fail "unexpected messages: $(cat stderr.txt)"
+grep -qP '^\d+\texec\tCREDIT.EXE$' trace.txt || fail "no hand-off to the companion: $(cat trace.txt)"
+[ "$(tail -n 1 trace.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "last trace line: $(tail -n 1 trace.txt)"
+[ -s board.png ] || fail "no snapshot in the folder the command was started in"
+play_dir=$work/data/periwoxs
+cmp -s "$play_dir/SPEED" root/usr/lib/periwoxs/SPEED || fail "the play folder has no default SPEED"
+cmp -s "$play_dir/CREDIT.EXE" root/usr/lib/periwoxs/CREDIT.EXE || fail "the play folder has no companion"
+[ -x "$play_dir/CREDIT.EXE" ] || fail "the companion in the play folder is not executable"
+
+# The player's SPEED stays; a companion that differs is replaced. The tree
+# runs from wherever it is moved.
+echo 0 >"$play_dir/SPEED"
+echo "not the companion" >"$play_dir/CREDIT.EXE"
+mv root moved
+play moved
+[ "$status" = 0 ] || fail "the moved tree: status $status: $(cat stderr.txt)"
+[ "$(cat "$play_dir/SPEED")" = 0 ] || fail "the player's SPEED was overwritten"
+cmp -s "$play_dir/CREDIT.EXE" moved/usr/lib/periwoxs/CREDIT.EXE || fail "the changed companion was not replaced"
+grep -qP '^\d+\texec\tCREDIT.EXE$' trace.txt || fail "the moved tree did not hand over: $(cat trace.txt)"
+
+# A play folder that cannot be made.
+: >blocker
+XDG_DATA_HOME="$work/blocker" moved/usr/bin/periwoxs --headless >stdout.txt 2>stderr.txt
+status=$?
+[ "$status" != 0 ] || fail "no failure status when the play folder cannot be made"
+[ "$(wc -l <stderr.txt)" = 1 ] && grep -q "^periwoxs: cannot make the play folder $work/blocker/periwoxs: " stderr.txt ||
+  fail "the message for a play folder that cannot be made: $(cat stderr.txt)"
+exit 0
