@@ -27,7 +27,7 @@ build: deps
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB

@@ -3,7 +3,7 @@
 # dist/pictures.script headless with the built programs, then cuts the icons
 # and scales the screenshots with ImageMagick.
 #
-#   make_pictures.sh RUN_DIR SOURCE_DIR OUT_DIR IMAGEMAGICK
+#   make_pictures.sh RUN_DIR SOURCE_DIR OUT_DIR IMAGEMAGICK ICON_SIZE...
 #
 # OUT_DIR receives icons/<N>x<N>/periwoxs.png for every icon size and
 # screenshots/{board,title,again}.png (4:3, 1280 x 960).
@@ -13,15 +13,19 @@ run_dir=$1
 source_dir=$2
 out_dir=$3
 convert=$4
+shift 4
+icon_sizes=("$@")
 
-# The icon: the die at the bottom left of the board showing six, with a margin
-# of board blue, cut from the shot of the rolling die with the most pips. The
-# die's box spans x 100..180, y 300..349 of the 640 x 350 page.
-icon_crop=85x50+98+300
-pip_crop=40x32+120+313
+# The icon's source (see dist/icon.source): which snapshots, the crop, and the
+# pips' rectangle by which the die showing six is found.
+icon_value() {
+  sed -n "s/^$1 //p" "$source_dir/dist/icon.source"
+}
+icon_snapshot=$(icon_value snapshot)
+icon_crop=$(icon_value crop)
+pip_crop=$(icon_value pips)
 pip_colour='#55FFFF'
 board_blue='#0000AA'
-icon_sizes=(16 32 48 64 128 256)
 # One page pixel is 4/3 * 350/640 as tall as it is wide on the 4:3 monitor.
 aspect=137.142857%
 
@@ -36,7 +40,7 @@ cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" "$work/"
 mkdir "$work/shots"
 (cd "$work" && ./periwoxs --headless --script "$source_dir/dist/pictures.script" --time 10:00:00.00 \
   --snapshot-dir shots >stdout.txt 2>stderr.txt) || fail "the scripted game failed: $(cat "$work/stderr.txt")"
-for shot in title board again die00; do
+for shot in title board again "${icon_snapshot}00"; do
   [ -s "$work/shots/$shot.png" ] || fail "the scripted game made no $shot snapshot"
 done
 
@@ -44,13 +48,15 @@ done
 png_out=(-strip -define png:exclude-chunks=date,time)
 
 best_die="" best_pips=-1
-for shot in "$work"/shots/die*.png; do
+for shot in "$work/shots/$icon_snapshot"[0-9]*.png; do
   pips=$("$convert" "$shot" -crop "$pip_crop" +repage -fill black +opaque "$pip_colour" -fill white \
     -opaque "$pip_colour" -format '%[fx:round(mean*w*h)]' info:)
   if [ "$pips" -gt "$best_pips" ]; then
     best_die=$shot best_pips=$pips
   fi
 done
+
+[ "$best_pips" -gt 0 ] || fail "no snapshot of $icon_snapshot* shows the die's pips"
 
 mkdir -p "$out_dir/icons" "$out_dir/screenshots"
 # Page pixels are scaled up whole (sharp edges), stretched to the monitor's
