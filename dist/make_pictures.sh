@@ -45,7 +45,7 @@ for shot in title board again "${icon_snapshot}00"; do
 done
 
 # Reproducible PNGs: no dates or other text chunks.
-png_out=(-strip -define png:exclude-chunks=date,time)
+png_out=(-strip -define 'png:exclude-chunks=date,time')
 
 best_die="" best_pips=-1
 for shot in "$work/shots/$icon_snapshot"[0-9]*.png; do

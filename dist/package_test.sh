@@ -11,7 +11,7 @@ build_dir=$(cd "$1" && pwd)
 app_id=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+cd "$work" || exit 1
 
 fail() {
   echo "FAIL: $*" >&2
