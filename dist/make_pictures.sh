@@ -16,15 +16,14 @@ convert=$4
 shift 4
 icon_sizes=("$@")
 
-# The icon's source (see dist/icon.source): which snapshots, the crop, and the
-# pips' rectangle by which the die showing six is found.
+# The icon's source (see dist/icon.source): the snapshot, the crop, and the
+# square it is filled out to.
 icon_value() {
   sed -n "s/^$1 //p" "$source_dir/dist/icon.source"
 }
 icon_snapshot=$(icon_value snapshot)
 icon_crop=$(icon_value crop)
-pip_crop=$(icon_value pips)
-pip_colour='#55FFFF'
+icon_square=$(icon_value square)
 board_blue='#0000AA'
 # One page pixel is 4/3 * 350/640 as tall as it is wide on the 4:3 monitor.
 aspect=137.142857%
@@ -40,30 +39,20 @@ cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" "$work/"
 mkdir "$work/shots"
 (cd "$work" && ./periwoxs --headless --script "$source_dir/dist/pictures.script" --time 10:00:00.00 \
   --snapshot-dir shots >stdout.txt 2>stderr.txt) || fail "the scripted game failed: $(cat "$work/stderr.txt")"
-for shot in title board again "${icon_snapshot}00"; do
+for shot in title board again "$icon_snapshot"; do
   [ -s "$work/shots/$shot.png" ] || fail "the scripted game made no $shot snapshot"
 done
 
 # Reproducible PNGs: no dates or other text chunks.
 png_out=(-strip -define 'png:exclude-chunks=date,time')
 
-best_die="" best_pips=-1
-for shot in "$work/shots/$icon_snapshot"[0-9]*.png; do
-  pips=$("$convert" "$shot" -crop "$pip_crop" +repage -fill black +opaque "$pip_colour" -fill white \
-    -opaque "$pip_colour" -format '%[fx:round(mean*w*h)]' info:)
-  if [ "$pips" -gt "$best_pips" ]; then
-    best_die=$shot best_pips=$pips
-  fi
-done
-
-[ "$best_pips" -gt 0 ] || fail "no snapshot of $icon_snapshot* shows the die's pips"
-
 mkdir -p "$out_dir/icons" "$out_dir/screenshots"
-# Page pixels are scaled up whole (sharp edges), stretched to the monitor's
-# shape, made square with board blue, then scaled down to each size.
-side=$((8 * ${icon_crop%%x*}))
-"$convert" "$best_die" -crop "$icon_crop" +repage -scale 800% -resize "100%x$aspect!" \
-  -gravity center -background "$board_blue" -extent "${side}x$side" "$work/icon.png"
+# The crop filled out to the square with board blue, page pixels scaled up
+# whole (sharp edges), stretched to the monitor's shape, then scaled down to
+# each size.
+side=$((8 * ${icon_square%%x*}))
+"$convert" "$work/shots/$icon_snapshot.png" -crop "$icon_crop" +repage -background "$board_blue" -gravity center \
+  -extent "$icon_square" -scale 800% -resize "100%x$aspect!" -extent "${side}x$side" "$work/icon.png"
 for size in "${icon_sizes[@]}"; do
   mkdir -p "$out_dir/icons/${size}x$size"
   "$convert" "$work/icon.png" -filter Box -resize "${size}x$size!" "${png_out[@]}" \
