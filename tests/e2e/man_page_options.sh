@@ -8,7 +8,7 @@ page=$source_dir/dist/periwoxs.6
 # "--option ARG" for every option --help lists: the option column ends at two
 # spaces; a parser's type note (":INT in [0 - 100]") is not part of the argument.
 "$run_dir/periwoxs" --help >help.txt || fail "--help failed"
-grep -E '^ +-' help.txt | sed -E 's/^ +//; s/  .*//; s/:[A-Z]+( .*)?$//' | while read -r names argument; do
+grep -E '^ +-' help.txt | sed -E 's/^ +//; s/  .*//; s/, +-/,-/g; s/:[A-Z]+( .*)?$//' | while read -r names argument; do
   for name in ${names//,/ }; do
     printf '%s %s\n' "$name" "$argument"
   done
