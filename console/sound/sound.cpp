@@ -63,12 +63,14 @@ struct Sound::Impl {
 
   // Program side ------------------------------------------------------------
 
-  // Waits until the player is no longer busy.
+  // Waits until the player is no longer busy. A player left idle with
+  // entries waiting is started, so the wait always ends.
   void waitWhileBusy() {
     for (;;) {
       {
         const host::AudioLock lock = host.lockAudio();
         if (!playerBusy(queue)) return;
+        player.start(queue);
       }
       host.awaitAudio();
     }
@@ -93,17 +95,25 @@ struct Sound::Impl {
       stoppedBefore = true;
       if (countedQueued > 0) player.start(queue);
     };
-    while (const std::optional<MusicCommand> command = interpreter.next()) {
-      PendingCommand pending(*command);
-      for (;;) {
-        {
-          const host::AudioLock lock = host.lockAudio();
-          if (pending.queueInto(queue, countedQueued)) break;
-          firstStop();
-          if (!playerBusy(queue)) player.start(queue);
+    try {
+      while (const std::optional<MusicCommand> command = interpreter.next()) {
+        PendingCommand pending(*command);
+        for (;;) {
+          {
+            const host::AudioLock lock = host.lockAudio();
+            if (pending.queueInto(queue, countedQueued)) break;
+            firstStop();
+            if (!playerBusy(queue)) player.start(queue);
+          }
+          host.awaitAudio();
         }
-        host.awaitAudio();
       }
+    } catch (...) {
+      // An error in the text stops the interpretation too: what was queued
+      // before it plays.
+      const host::AudioLock lock = host.lockAudio();
+      firstStop();
+      throw;
     }
     {
       const host::AudioLock lock = host.lockAudio();

@@ -2,6 +2,7 @@
 // queues, its errors, the full queue and the two modes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,32 @@ TEST(PlayMusic, EntriesQueuedBeforeAnErrorStayQueued) {
   s.sound.playMusic("E");
   s.runUntilQuiet();
   EXPECT_EQ(s.log.played(), notesOf({1047, 1175, 1319}, 262, 37));
+}
+
+// A failed text has started nothing itself: the notes it queued before its
+// error play all the same, and the next foreground call waits for them and
+// returns instead of waiting for a player that never starts.
+TEST(PlayMusic, AfterAFailedTextWhatItQueuedPlaysAndTheNextWaitEnds) {
+  struct Follow {
+    const char* what;
+    std::function<void(console::Sound&)> call;
+    std::vector<ToneEntry> after;
+  };
+  const std::vector<Follow> follows = {
+      {"playTone(440, 1)", [](console::Sound& sound) { sound.playTone(440, 1); }, {tone(33, 440)}},
+      {"playMusic(\"T120\")", [](console::Sound& sound) { sound.playMusic("T120"); }, {}},
+  };
+  for (const Follow& follow : follows) {
+    SCOPED_TRACE(follow.what);
+    SoundUnderTest s;
+    s.host.awaitLimit = 1'000'000;
+    EXPECT_THROW(s.sound.playMusic("CC!"), console::ServiceError);
+    EXPECT_NO_THROW(follow.call(s.sound)) << "the wait did not end";
+    s.runUntilQuiet();
+    std::vector<ToneEntry> expected = notesOf({1047, 1047}, 262, 37);
+    expected.insert(expected.end(), follow.after.begin(), follow.after.end());
+    EXPECT_EQ(s.log.played(), expected);
+  }
 }
 
 TEST(PlayMusic, SettingsCarryOverFromOneTextToTheNext) {

@@ -56,10 +56,14 @@ class SoundHost : public testing_support::FakeHost {
  public:
   static constexpr std::uint64_t framesPerAwait = 8;
   int awaits = 0;
+  // A test of a wait that might never end sets a limit: past it the wait
+  // ends the run as a closed window does, and the test sees the count.
+  int awaitLimit = 0;
 
   void awaitAudio() override {
     EXPECT_EQ(audioLockDepth, 0) << "waiting with the audio lock held";
     ++awaits;
+    if (awaitLimit > 0 && awaits >= awaitLimit) throw host::CloseRequested{};
     if (audio != nullptr) audio->advance(framesPerAwait);
   }
 };
