@@ -1,5 +1,6 @@
 #include "host/launch.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "host/common/command_line.h"
@@ -9,6 +10,9 @@
 namespace host {
 
 Launch launchHost(int argc, char** argv, const std::string& programName) {
+  // A file-size limit (ulimit -f) makes a write fail with EFBIG, which the
+  // writers report, instead of killing the run.
+  std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine line = parseCommandLine(argc, argv, programName);
   if (!line.output.empty()) std::fputs(line.output.c_str(), stdout);
   if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());

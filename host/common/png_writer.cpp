@@ -5,21 +5,23 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
+
+#include "host/common/quoted.h"
+#include "host/common/whole_file.h"
 
 namespace host {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 // libpng reports errors through longjmp; the writing itself is kept in this
 // one function with only trivially destructible locals past setjmp.
 bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const png_color* colours,
                std::string& cause) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // Errors come back through longjmp and are reported by the caller, in one
+  // line of its own: libpng prints nothing.
+  const auto onError = [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); };
+  const auto onWarning = [](png_structp, png_const_charp) {};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
   if (png == nullptr) {
     cause = "out of memory";
     return false;
@@ -30,9 +32,10 @@ bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const pn
     cause = "out of memory";
     return false;
   }
+  errno = 0;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    cause = "write error";
+    cause = errno != 0 ? std::strerror(errno) : "could not write the picture";
     return false;
   }
   png_init_io(png, file);
@@ -52,7 +55,7 @@ bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const pn
 bool writeIndexedPng(const std::string& path, int width, int height, std::span<const std::uint8_t> indices,
                      const std::array<Rgb, 16>& palette, std::string& error) {
   if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    error = path + ": picture has the wrong size";
+    error = quotedPath(path) + ": picture has the wrong size";
     return false;
   }
   // Values above 15 would fall outside the palette: keep only the low four bits.
@@ -63,25 +66,16 @@ bool writeIndexedPng(const std::string& path, int width, int height, std::span<c
   std::array<png_color, 16> colours{};
   for (std::size_t i = 0; i < 16; ++i) colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
-  if (!file) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
+  // Written under a temporary name and renamed when whole: a failure half-way
+  // leaves no broken picture behind.
+  WholeFile file;
+  if (!file.open(path, error)) return false;
   std::string cause;
-  if (!writeRows(file.get(), width, height, rows.data(), colours.data(), cause)) {
-    error = path + ": " + cause;
+  if (!writeRows(file.stream(), width, height, rows.data(), colours.data(), cause)) {
+    error = quotedPath(path) + ": " + cause;
     return false;
   }
-  if (std::fflush(file.get()) != 0 || std::ferror(file.get())) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  if (std::fclose(file.release()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  return file.commit(error);
 }
 
 }  // namespace host

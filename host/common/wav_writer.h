@@ -1,8 +1,12 @@
 // A WAV file of 16-bit mono samples at 48 kHz, written as the sound is made.
+//
+// The header's sizes are brought up to date after every append, so the file
+// is a whole WAV of what it holds at any moment: also when the run is cut
+// short, and when a write fails half-way (the file is then cut back to its
+// last whole sample and the header says so).
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 
@@ -20,22 +24,34 @@ class WavWriter {
   ~WavWriter();  // finishes the file if still open
 
   // Creates (or replaces) the file and writes a header for no samples yet.
-  // On failure returns false and sets `error` to one line naming the file.
+  // On failure (the file cannot be created, or not even the header written)
+  // returns false and sets `error` to one line naming the file.
   bool open(const std::string& path, std::string& error);
-  bool isOpen() const { return file_ != nullptr; }
+  bool isOpen() const { return fd_ >= 0; }
+  // Whether further samples still go into the file (not after a write
+  // failure, nor once the file is full).
+  bool accepting() const { return fd_ >= 0 && !failed_ && !tooLong_; }
+  // The samples the file holds.
+  std::uint64_t samples() const { return samples_; }
 
   // Appends samples. A write failure is kept and reported by `finish`.
   void append(std::span<const std::int16_t> samples);
 
-  // Puts the final sizes in the header and closes the file. Returns false
-  // and sets `error` when any write failed. Does nothing when not open.
+  // Closes the file. Returns false and sets `error` when any write failed.
+  // Does nothing when not open.
   bool finish(std::string& error);
 
  private:
-  std::FILE* file_ = nullptr;
+  bool writeAll(const std::uint8_t* bytes, std::size_t count);
+  void updateSizes();
+  void failWrite(int cause);
+
+  int fd_ = -1;
   std::string path_;
+  bool seekable_ = false;
   std::uint64_t samples_ = 0;
   bool failed_ = false;
+  int failure_ = 0;  // errno of the failure
   bool tooLong_ = false;
 };
 

@@ -328,7 +328,7 @@ void HeadlessHost::bringSoundUp() {
   if (audio_ == nullptr) return;
   const std::uint64_t target = audio_clock::samplesAt(now_us_) - firstSample_;
   if (target <= samplesDone_) return;
-  if (!wav_.isOpen()) {
+  if (!wav_.accepting()) {
     audio_->advance(target - samplesDone_);
     samplesDone_ = target;
     return;

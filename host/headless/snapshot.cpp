@@ -1,10 +1,9 @@
 #include "host/headless/snapshot.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "host/common/png_writer.h"
+#include "host/common/whole_file.h"
 
 namespace host {
 
@@ -42,18 +41,10 @@ bool writeSnapshot(const std::string& folder, const std::string& name, const Fra
   const std::string base = folder + "/" + name;
   if (!writeIndexedPng(base + ".png", Frame::width, Frame::height, frame.indices, frame.palette, error)) return false;
   if (frame.textCells.empty()) return true;
-  const std::string path = base + ".txt";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
-    return false;
-  }
-  const std::string listing = textCellsListing(frame.textCells);
-  const bool written = std::fwrite(listing.data(), 1, listing.size(), file) == listing.size();
-  if (std::fclose(file) != 0 || !written) {
-    error = path + ": could not write the snapshot";
-    return false;
-  }
+  WholeFile file;
+  if (!file.open(base + ".txt", error)) return false;
+  file.write(textCellsListing(frame.textCells));
+  if (!file.commit(error)) return false;
   return true;
 }
 
