@@ -2,12 +2,25 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "host/common/command_line.h"
+#include "host/common/quoted.h"
 #include "host/headless/launch_headless.h"
 #include "host/options.h"
 
 namespace host {
+namespace {
+
+// One line on standard error, whatever bytes it holds.
+void printLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
 
 Launch launchHost(int argc, char** argv, const std::string& programName) {
   // A file-size limit (ulimit -f) makes a write fail with EFBIG, which the
@@ -15,25 +28,39 @@ Launch launchHost(int argc, char** argv, const std::string& programName) {
   std::signal(SIGXFSZ, SIG_IGN);
   const CommandLine line = parseCommandLine(argc, argv, programName);
   if (!line.output.empty()) std::fputs(line.output.c_str(), stdout);
-  if (!line.error.empty()) std::fprintf(stderr, "%s\n", line.error.c_str());
+  if (!line.error.empty()) printLine(line.error);
   if (!line.run) return Launch{nullptr, line.exitStatus};
 
   std::string error;
   if (line.options.headless) {
-    std::unique_ptr<HeadlessHost> headless = makeHeadlessHost(line, error);
+    int refusal = 0;
+    std::unique_ptr<HeadlessHost> headless = makeHeadlessHost(line, error, refusal);
     if (!headless) {
-      std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
-      return Launch{nullptr, 2};
+      printLine(programName + ": " + error);
+      return Launch{nullptr, refusal};
     }
     return Launch{std::move(headless), 0};
   }
 
   std::unique_ptr<Host> window = makeSdlHost(line.options, error);
   if (!window) {
-    std::fprintf(stderr, "%s: %s\n", programName.c_str(), error.c_str());
+    printLine(programName + ": " + error);
     return Launch{nullptr, 1};
   }
   return Launch{std::move(window), 0};
+}
+
+int guardedMain(const std::string& programName, const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    printLine(programName + ": out of memory");
+  } catch (const std::exception& error) {
+    printLine(programName + ": internal error: " + printable(error.what(), echoedPathLimit));
+  } catch (...) {
+    printLine(programName + ": internal error");
+  }
+  return 1;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Choosing and configuring the host from the command line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,5 +22,10 @@ struct Launch {
 // 0; no display for the SDL2 host gives one line naming the cause and
 // --headless, and status 1. `programName` is used in messages.
 Launch launchHost(int argc, char** argv, const std::string& programName);
+
+// Runs the body of main so that no exception escapes it: one that reaches
+// here (out of memory, an internal error) is reported in one line naming
+// the program and gives exit status 1.
+int guardedMain(const std::string& programName, const std::function<int()>& body);
 
 }  // namespace host

@@ -36,8 +36,10 @@ void showCredits(console::Console& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  host::Launch launch = host::launchHost(argc, argv, "CREDIT.EXE");
-  if (!launch.host) return launch.exitStatus;
-  host::Host& host = *launch.host;
-  return host.run([&] { return console::runProgram(host, {}, showCredits); });
+  return host::guardedMain("CREDIT.EXE", [&] {
+    host::Launch launch = host::launchHost(argc, argv, "CREDIT.EXE");
+    if (!launch.host) return launch.exitStatus;
+    host::Host& host = *launch.host;
+    return host.run([&] { return console::runProgram(host, {}, showCredits); });
+  });
 }

@@ -7,11 +7,13 @@
 #include "host/launch.h"
 
 int main(int argc, char** argv) {
-  host::Launch launch = host::launchHost(argc, argv, "periwoxs");
-  if (!launch.host) return launch.exitStatus;
-  host::Host& host = *launch.host;
-  const game::CompanionCheck checkCompanion = [&host] {
-    return periwoxs::companionProblem(host.readFile(game::messages::companionProgram), kCreditDigest);
-  };
-  return host.run([&] { return game::run(host, checkCompanion); });
+  return host::guardedMain("periwoxs", [&] {
+    host::Launch launch = host::launchHost(argc, argv, "periwoxs");
+    if (!launch.host) return launch.exitStatus;
+    host::Host& host = *launch.host;
+    const game::CompanionCheck checkCompanion = [&host] {
+      return periwoxs::companionProblem(host.readFile(game::messages::companionProgram), kCreditDigest);
+    };
+    return host.run([&] { return game::run(host, checkCompanion); });
+  });
 }

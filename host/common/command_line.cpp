@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "host/common/quoted.h"
+
 namespace host {
 namespace {
 
@@ -96,7 +98,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     line.exitStatus = 0;
     return line;
   } catch (const CLI::ParseError& error) {
-    return refuse(error.what());
+    // The parser's message can hold the word it choked on: shown escaped
+    // and shortened like every echoed word.
+    return refuse(printable(error.what(), echoedPathLimit));
   }
 
   if (!options.headless) {
@@ -105,7 +109,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     }
   }
   if (time->count() > 0 && !parseTimeOfDay(timeText, options.startTime)) {
-    return refuse("--time: '" + timeText + "' is not a time of day HH:MM:SS.hh");
+    return refuse("--time: " + inQuotes(timeText) + " is not a time of day HH:MM:SS.hh");
   }
   for (const CLI::Option* option : {script, snapshots, trace, soundLog}) {
     if (option->count() > 0 && option->as<std::string>().empty()) return refuse(option->get_name() + " needs a name");

@@ -55,7 +55,7 @@ bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const pn
 bool writeIndexedPng(const std::string& path, int width, int height, std::span<const std::uint8_t> indices,
                      const std::array<Rgb, 16>& palette, std::string& error) {
   if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
-    error = quotedPath(path) + ": picture has the wrong size";
+    error = printablePath(path) + ": picture has the wrong size";
     return false;
   }
   // Values above 15 would fall outside the palette: keep only the low four bits.
@@ -72,7 +72,7 @@ bool writeIndexedPng(const std::string& path, int width, int height, std::span<c
   if (!file.open(path, error)) return false;
   std::string cause;
   if (!writeRows(file.stream(), width, height, rows.data(), colours.data(), cause)) {
-    error = quotedPath(path) + ": " + cause;
+    error = printablePath(path) + ": " + cause;
     return false;
   }
   return file.commit(error);

@@ -78,7 +78,7 @@ std::string printable(std::string_view text, std::size_t limit) {
   return out;
 }
 
-std::string quoted(std::string_view text, std::size_t limit) {
+std::string inQuotes(std::string_view text, std::size_t limit) {
   std::string out(1, '\'');
   out += printable(text, limit);
   out += '\'';

@@ -17,8 +17,8 @@ inline constexpr std::size_t echoedPathLimit = 256;
 // `text` escaped, at most `limit` bytes of it shown.
 std::string printable(std::string_view text, std::size_t limit = echoedWordLimit);
 // The same between single quotes: 'text'.
-std::string quoted(std::string_view text, std::size_t limit = echoedWordLimit);
+std::string inQuotes(std::string_view text, std::size_t limit = echoedWordLimit);
 // A file name for a message: escaped, unquoted, with room for long paths.
-inline std::string quotedPath(std::string_view path) { return printable(path, echoedPathLimit); }
+inline std::string printablePath(std::string_view path) { return printable(path, echoedPathLimit); }
 
 }  // namespace host

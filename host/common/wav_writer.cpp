@@ -66,13 +66,13 @@ bool WavWriter::open(const std::string& path, std::string& error) {
   tooLong_ = false;
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
-    error = quotedPath(path) + ": " + std::strerror(errno);
+    error = printablePath(path) + ": " + std::strerror(errno);
     return false;
   }
   seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
   const auto bytes = header(0);
   if (!writeAll(bytes.data(), bytes.size())) {
-    error = quotedPath(path) + ": " + std::strerror(failure_);
+    error = printablePath(path) + ": " + std::strerror(failure_);
     struct stat status{};
     const bool regular = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
     ::close(fd_);
@@ -161,19 +161,19 @@ bool WavWriter::finish(std::string& error) {
   if (::close(fd_) != 0) failWrite(errno);
   fd_ = -1;
   if (failed_ && !seekable_) {
-    error = quotedPath(path_) + ": could not write the sizes into the sound file's header (" +
+    error = printablePath(path_) + ": could not write the sizes into the sound file's header (" +
             std::strerror(ESPIPE) + ")";
     return false;
   }
   if (failed_) {
     char held[64];
     std::snprintf(held, sizeof held, "%.2f", static_cast<double>(samples_) / sampleRate);
-    error = quotedPath(path_) + ": could not write all of the sound (" + std::strerror(failure_) +
+    error = printablePath(path_) + ": could not write all of the sound (" + std::strerror(failure_) +
             "); the file holds its first " + held + " s";
     return false;
   }
   if (tooLong_) {
-    error = quotedPath(path_) + ": sound file full (4 GiB); the rest of the sound was not written";
+    error = printablePath(path_) + ": sound file full (4 GiB); the rest of the sound was not written";
     return false;
   }
   return true;

@@ -11,7 +11,7 @@
 namespace host {
 namespace {
 
-std::string failure(const std::string& path, int error) { return quotedPath(path) + ": " + std::strerror(error); }
+std::string failure(const std::string& path, int error) { return printablePath(path) + ": " + std::strerror(error); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ bool WholeFile::write(std::string_view bytes) {
 
 bool WholeFile::commit(std::string& error) {
   if (file_ == nullptr) {
-    error = quotedPath(path_) + ": not open";
+    error = printablePath(path_) + ": not open";
     return false;
   }
   errno = 0;

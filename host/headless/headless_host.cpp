@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "host/common/quoted.h"
 #include "host/headless/audio_clock.h"
 
 namespace host {
@@ -28,7 +29,7 @@ std::uint64_t msToUs(std::uint64_t ms) {
 std::FILE* openLog(const std::string& path, bool append, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
   if (file == nullptr) {
-    error = path + ": " + std::strerror(errno);
+    error = printablePath(path) + ": " + std::strerror(errno);
     return nullptr;
   }
   // Line buffered: a run that stops abruptly still leaves every line it made.
@@ -128,7 +129,7 @@ bool HeadlessHost::finishOutputs() {
     if (file == nullptr) return;
     const bool failed = std::ferror(file) != 0;
     if (std::fclose(file) != 0 || failed) {
-      warn(path + ": could not write the file");
+      warn(printablePath(path) + ": could not write the file");
       outputFailed_ = true;
     }
     file = nullptr;
@@ -244,8 +245,8 @@ void HeadlessHost::endEmptyPoll() {
   if (!scriptUsedUp()) return;
   if (nextEvent_ < setup_.events.size()) {
     const ScriptEvent& event = setup_.events[nextEvent_];
-    warn(setup_.options.scriptPath + ":" + std::to_string(event.line) + ": the event never came due: no entry into " +
-         event.time.step + " followed the previous event");
+    warn(printablePath(setup_.options.scriptPath) + ":" + std::to_string(event.line) +
+         ": the event never came due: no entry into " + printable(event.time.step) + " followed the previous event");
   }
   idle_.activity(now_us_);
   throw CloseRequested{};

@@ -1,39 +1,69 @@
 #include "host/headless/launch_headless.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "host/common/quoted.h"
 
 namespace host {
 namespace {
 
+// Scripts are short texts: a few events a line each, rarely more than a few
+// kilobytes. Anything past this is not a script.
+constexpr std::size_t maxScriptBytes = 1u << 20;
+
+// Reads the script, refusing what is not a regular file (a FIFO, a device, a
+// folder): opened without waiting, so a FIFO with no writer cannot hold the
+// start up, and read no further than the size a script can have.
 bool readScript(const std::string& path, std::string& text, std::string& error) {
-  std::error_code status;
-  if (std::filesystem::is_directory(path, status)) {
-    error = path + ": is a folder, not a script";
+  const std::string named = printablePath(path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = named + ": " + std::strerror(errno);
     return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": " + std::strerror(errno);
+  struct stat status{};
+  if (::fstat(fd, &status) != 0) {
+    error = named + ": " + std::strerror(errno);
+    ::close(fd);
     return false;
   }
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) {
-    error = path + ": could not be read";
+  if (!S_ISREG(status.st_mode)) {
+    error = named + (S_ISDIR(status.st_mode) ? ": is a folder, not a script" : ": is not a regular file, not a script");
+    ::close(fd);
     return false;
   }
-  text = contents.str();
+  text.clear();
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = named + ": " + std::strerror(errno);
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    if (text.size() + static_cast<std::size_t>(got) > maxScriptBytes) {
+      error = named + ": over " + std::to_string(maxScriptBytes >> 20) + " MiB, too long for a script";
+      ::close(fd);
+      return false;
+    }
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
   return true;
 }
 
 }  // namespace
 
-std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::string& error) {
+std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::string& error, int& exitStatus) {
+  exitStatus = 2;
   HeadlessSetup setup;
   setup.options = line.options;
   setup.appendLogs = line.appendLogs;
@@ -52,19 +82,22 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   if (!line.resumeState.empty()) {
     const std::optional<ResumeState> resume = decodeResumeState(line.resumeState);
     if (!resume || resume->nextEvent > setup.events.size()) {
-      error = "--resume: '" + line.resumeState + "' is not the state of a run of this script";
+      error = "--resume: " + inQuotes(line.resumeState) + " is not the state of a run of this script";
       return nullptr;
     }
     setup.resume = *resume;
   }
   std::error_code status;
   if (!std::filesystem::is_directory(options.snapshotDir, status)) {
-    error = "--snapshot-dir: " + options.snapshotDir + " is not a folder";
+    error = "--snapshot-dir: " + printablePath(options.snapshotDir) + " is not a folder";
     return nullptr;
   }
 
   auto host = std::make_unique<HeadlessHost>(std::move(setup));
-  if (!host->openOutputs(error)) return nullptr;
+  if (!host->openOutputs(error)) {
+    exitStatus = 1;
+    return nullptr;
+  }
   return host;
 }
 

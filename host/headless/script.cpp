@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "host/common/pc_keys.h"
+#include "host/common/quoted.h"
 
 namespace host {
 namespace {
@@ -99,7 +100,7 @@ std::string parseAction(std::string_view word, std::string_view argument, Script
     event.action = ScriptAction::key;
     if (argument.empty()) return "key needs a key name";
     const std::optional<BiosKey> key = parseKeyName(argument);
-    if (!key) return "unknown key '" + std::string(argument) + "'";
+    if (!key) return "unknown key " + inQuotes(argument);
     event.keys.push_back(*key);
     return {};
   }
@@ -116,7 +117,7 @@ std::string parseAction(std::string_view word, std::string_view argument, Script
   if (word == "mouse") {
     event.action = ScriptAction::mouse;
     if (argument.size() != 1 || argument.front() < '0' || argument.front() > '7') {
-      return "mouse needs a button mask 0 to 7, not '" + std::string(argument) + "'";
+      return "mouse needs a button mask 0 to 7, not " + inQuotes(argument);
     }
     event.buttons = static_cast<std::uint16_t>(argument.front() - '0');
     return {};
@@ -124,7 +125,7 @@ std::string parseAction(std::string_view word, std::string_view argument, Script
   if (word == "snapshot") {
     event.action = ScriptAction::snapshot;
     if (!isSnapshotName(argument)) {
-      return "snapshot needs a file name of letters, digits, '.', '-' and '_', not '" + std::string(argument) + "'";
+      return "snapshot needs a file name of letters, digits, '.', '-' and '_', not " + inQuotes(argument);
     }
     event.name = std::string(argument);
     return {};
@@ -135,7 +136,7 @@ std::string parseAction(std::string_view word, std::string_view argument, Script
     return {};
   }
   if (word.empty()) return "an event is missing after the time";
-  return "unknown event '" + std::string(word) + "' (key, text, mouse, snapshot or close)";
+  return "unknown event " + inQuotes(word) + " (key, text, mouse, snapshot or close)";
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
     if (line.empty()) continue;
     auto failure = [&](const std::string& what) {
       script.events.clear();
-      script.error = std::string(fileName) + ":" + std::to_string(lineNumber) + ": " + what;
+      script.error = printablePath(fileName) + ":" + std::to_string(lineNumber) + ": " + what;
       return script;
     };
 
@@ -166,7 +167,7 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
     event.line = lineNumber;
     const std::optional<ScriptTime> time = parseTime(timeWord);
     if (!time) {
-      return failure("bad time '" + std::string(timeWord) + "' (milliseconds, +N or @step+N)");
+      return failure("bad time " + inQuotes(timeWord) + " (milliseconds, +N or @step+N)");
     }
     event.time = *time;
 

@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Bad options and script lines are named, give status 2 and start nothing.
+# Bad options and script lines are named, give status 2 and start nothing;
+# an output file that cannot be opened gives status 1. Each refusal is one
+# line, and what it echoes of the input is quoted, shortened and escaped.
 source "$(dirname "$0")/headless_lib.bash"
 cp "$run_dir/SPEED" .
 
-expect_refused() {
-  local named=$1
-  shift
-  "$run_dir/periwoxs" "$@" >out.txt 2>err.txt
+expect_status() {
+  local expected=$1 named=$2
+  shift 2
+  local words="$*"
+  words=${words:0:200}
+  timeout 20 "$run_dir/periwoxs" "$@" >out.txt 2>err.txt
   local status=$?
-  [ "$status" = 2 ] || fail "$*: status $status, not 2"
-  grep -qF -- "$named" err.txt || fail "$*: the message does not name '$named': $(cat err.txt)"
-  [ ! -e trace.txt ] || fail "$*: the program ran (a trace was written)"
+  [ "$status" = "$expected" ] || fail "$words: status $status, not $expected"
+  grep -qF -- "$named" err.txt || fail "$words: the message does not name '$named': $(head -c 300 err.txt)"
+  [ ! -e trace.txt ] || fail "$words: the program ran (a trace was written)"
 }
+expect_refused() { expect_status 2 "$@"; }
 
 printf '100 key Esc\n+50 press Enter\n' >bad.script
 printf '100 key Escape\n' >badkey.script
@@ -23,6 +28,26 @@ expect_refused "badkey.script:1: unknown key 'Escape'" --headless --script badke
 expect_refused "missing.script" --headless --script missing.script --trace trace.txt
 expect_refused "--snapshot-dir" --headless --snapshot-dir no-such-folder --trace trace.txt
 expect_refused "--script needs --headless" --script bad.script
+expect_status 1 "/nonexistent-folder/x.wav" --headless --wav /nonexistent-folder/x.wav
+expect_status 1 "/dev/full" --headless --wav /dev/full
+
+# Scripts that are no scripts: refused at once, neither read for ever nor
+# waited on.
+mkfifo fifo.script
+head -c 1100000 /dev/zero | tr '\0' '#' >huge.script
+expect_refused "fifo.script: is not a regular file" --headless --script fifo.script --trace trace.txt
+expect_refused "/dev/zero: is not a regular file" --headless --script /dev/zero --trace trace.txt
+expect_refused "huge.script: over 1 MiB" --headless --script huge.script --trace trace.txt
+
+# Echoed input: control characters and a NUL escaped, a long word cut short.
+printf '100 key \033[31mred\000x\n' >escape.script
+expect_refused "escape.script:1: unknown key '\x1B[31mred\x00x'" --headless --script escape.script --trace trace.txt
+[ "$(wc -l <err.txt)" = 1 ] || fail "the refusal is not one line: $(cat err.txt)"
+{ printf '100 key '; head -c 500000 /dev/zero | tr '\0' 'k'; printf '\n'; } >long.script
+expect_refused "long.script:1: unknown key 'kkkk" --headless --script long.script --trace trace.txt
+[ "$(stat -c %s err.txt)" -lt 300 ] || fail "a long word gives a message of $(stat -c %s err.txt) bytes"
+expect_refused "--time: '\x1B]0;title\x07\nx'" --headless --time "$(printf '\033]0;title\007\nx')" --trace trace.txt
+expect_refused "--bogus\x1B[2J" "--bogus$(printf '\033[2J')"
 
 "$run_dir/periwoxs" --help >help.txt 2>&1 || fail "--help: status $?"
 for option in --headless --script --time --snapshot-dir --trace --sound-log --wav --volume --mute --fullscreen; do
