@@ -33,9 +33,17 @@ struct ServiceError {
 };
 
 // Throws ServiceError with `message`; the address names the calling place in
-// the source (a hash of the file name and the line number), so a report can be
-// traced back to the operation that failed.
+// the source (a hash of the file's path in the source tree and the line
+// number), so a report can be traced back to the operation that failed. The
+// path is taken relative to the source root, so the address is the same in
+// every checkout and build folder.
 [[noreturn]] void fail(std::string_view message,
                        std::source_location where = std::source_location::current());
+
+// A source file's path as the compiler names it, made relative to the source
+// root ("console/text.cpp"); a path outside the tree is kept as it is.
+std::string_view sourcePathInTree(std::string_view fileName);
+// The segment of the address: FNV-1a of that relative path, folded to 16 bits.
+std::uint16_t sourceSegment(std::string_view fileName);
 
 }  // namespace console

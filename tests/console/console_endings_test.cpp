@@ -1,7 +1,9 @@
 // The endings of the run: endProgram, the hand-off and the error report.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,31 @@ TEST_F(Endings, CloseDuringTheReportsKeyWaitEndsTheRun) {
   EXPECT_EQ(ending.exitStatus, 0);
   EXPECT_EQ(host.warnings.size(), 1u);
   EXPECT_EQ(host.traceLines, (std::vector<std::string>{"fatal\tOut of DATA", "end\t0"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The address of a report names the failing place by the file's path in the
+// source tree, so it is the same in every checkout and build folder.
+TEST(ReportAddress, TheSegmentComesFromThePathInTheSourceTree) {
+  const std::string root = PERIWOXS_SOURCE_DIR;
+  // FNV-1a of "console/text.cpp", folded to 16 bits (worked out by hand).
+  EXPECT_EQ(console::sourceSegment(root + "/console/text.cpp"), 0x147B);
+  EXPECT_EQ(console::sourceSegment("console/text.cpp"), 0x147B);
+  EXPECT_EQ(console::sourceSegment("./console/text.cpp"), 0x147B);
+
+  // A failure raised here carries the segment of this file's path in the tree.
+  const std::string here = std::source_location::current().file_name();
+  const std::string inTree(console::sourcePathInTree(here));
+  EXPECT_FALSE(inTree.starts_with("/")) << inTree;
+  EXPECT_TRUE(std::filesystem::is_regular_file(root + "/" + inTree)) << inTree;
+  try {
+    console::fail("Illegal function call");
+  } catch (const console::ServiceError& error) {
+    EXPECT_EQ(error.segment, console::sourceSegment(inTree));
+  }
 }
 
 }  // namespace
