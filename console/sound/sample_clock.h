@@ -3,7 +3,9 @@
 //
 // A tick is 2048 periods of the 1 193 180 Hz clock: 98304000 / 1193180 =
 // 4915200 / 59659 = 82.388... samples. Tick k falls on the first sample at or
-// after its exact time, sample ceil(k * 4915200 / 59659).
+// after its exact time, sample ceil(k * 4915200 / 59659). The products are
+// taken in 128 bits, so no count of ticks or samples a 64-bit clock can hold
+// overflows them.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +32,14 @@ class SampleClock {
   // The time since the start, in player ticks (rounded down).
   std::uint64_t elapsedTicks() const { return ticksIn(samplePosition_); }
 
+  // How many ticks, from the next one on, fall on samples before `sample`.
+  std::uint64_t ticksDueBefore(std::uint64_t sample) const;
+
   // Marks the next tick as run; call only when it is due.
   void takeTick() { ++nextTick_; }
+  // Marks the next `count` ticks as run (ticks that changed nothing, passed
+  // in one step); at most ticksDueBefore of the end of the samples to come.
+  void takeTicks(std::uint64_t count) { nextTick_ += count; }
   // Moves the sample position on by `samples`; never past a due tick.
   void passSamples(std::uint64_t samples) { samplePosition_ += samples; }
 

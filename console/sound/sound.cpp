@@ -48,12 +48,23 @@ struct Sound::Impl {
 
   // Runs `frames` samples: every tick due before a sample runs first, so a
   // tone change lands on its tick's own sample. `pass(offset, count)` deals
-  // with the samples between ticks.
+  // with the samples between ticks. Ticks that would change nothing (the
+  // player idle, or in the middle of a long entry) are passed in one step,
+  // so the cost follows what the player does, not the length of the stretch.
   template <typename PassSamples>
   void runSamples(std::uint64_t frames, PassSamples pass) {
+    const std::uint64_t end = clock.samplePosition() + frames;
     std::uint64_t done = 0;
     while (done < frames) {
-      while (clock.samplesUntilNextTick() == 0) runTick();
+      while (clock.samplesUntilNextTick() == 0) {
+        const std::uint64_t quiet = std::min(player.quietTicks(queue), clock.ticksDueBefore(end));
+        if (quiet > 0) {
+          player.passQuietTicks(queue, quiet);
+          clock.takeTicks(quiet);
+        } else {
+          runTick();
+        }
+      }
       const std::uint64_t count = std::min(frames - done, clock.samplesUntilNextTick());
       pass(done, count);
       clock.passSamples(count);

@@ -29,4 +29,16 @@ TickOutcome SoundPlayer::tick(NoteQueue& queue) {
   return {TickOutcome::Kind::started, *entry};
 }
 
+std::uint64_t SoundPlayer::quietTicks(const NoteQueue& queue) const {
+  if (!running_) return UINT64_MAX;
+  // A tick that leaves at least one tick of the entry being played does
+  // nothing else.
+  return queue.ticksLeft() >= 2 ? queue.ticksLeft() - 1 : 0;
+}
+
+void SoundPlayer::passQuietTicks(NoteQueue& queue, std::uint64_t count) {
+  if (!running_ || count == 0) return;
+  queue.setTicksLeft(queue.ticksLeft() - static_cast<std::uint32_t>(count));
+}
+
 }  // namespace console

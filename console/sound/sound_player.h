@@ -3,6 +3,8 @@
 // next entry off the queue, or stops itself when the queue is empty.
 #pragma once
 
+#include <cstdint>
+
 #include "console/sound/note_queue.h"
 
 namespace console {
@@ -23,6 +25,12 @@ class SoundPlayer {
   void stop(NoteQueue& queue);
   TickOutcome tick(NoteQueue& queue);
   bool running() const { return running_; }
+
+  // How many of the coming ticks would change nothing but the count of
+  // ticks left (the player idle: all of them), so that a long quiet stretch
+  // can be passed in one step; and passing `count` of them (at most that many).
+  std::uint64_t quietTicks(const NoteQueue& queue) const;
+  void passQuietTicks(NoteQueue& queue, std::uint64_t count);
 
  private:
   bool running_ = false;

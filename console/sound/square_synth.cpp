@@ -142,14 +142,16 @@ void SquareSynth::skip(std::uint64_t frames) {
   lowPassState_ = dcLastInput_ = dcLastOutput_ = 0.0f;
   level_ = 0.0f;
   if (!sounding_) return;
-  // Keep the tone's phase: count the edges that went by unheard.
-  const auto skipped = static_cast<std::int64_t>(frames) * unitsPerSample;
-  untilEdgeUnits_ -= skipped;
-  if (untilEdgeUnits_ <= 0) {
-    const std::int64_t edges = -untilEdgeUnits_ / halfPeriodUnits_ + 1;
-    untilEdgeUnits_ += edges * halfPeriodUnits_;
+  // Keep the tone's phase: count the edges that went by unheard (in 128
+  // bits: a skip may span any stretch of time).
+  using Wide = __int128;
+  Wide untilEdge = Wide(untilEdgeUnits_) - Wide(frames) * unitsPerSample;
+  if (untilEdge <= 0) {
+    const Wide edges = -untilEdge / halfPeriodUnits_ + 1;
+    untilEdge += edges * halfPeriodUnits_;
     if (edges % 2 != 0) nextLevel_ = -nextLevel_;
   }
+  untilEdgeUnits_ = static_cast<std::int64_t>(untilEdge);
 }
 
 }  // namespace console

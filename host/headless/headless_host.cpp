@@ -67,6 +67,7 @@ HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)) {
   for (const BiosKey& key : resume.waitingKeys) keys_.push(key);
   buttons_ = resume.buttons;
   idle_.activity(now_us_);
+  waitStart_us_.reset();
   firstSample_ = audio_clock::samplesAt(now_us_);
   scheduleNextEvent();
   if (resume.nextDue_us && nextEvent_ < setup_.events.size()) nextDue_us_ = resume.nextDue_us;
@@ -140,24 +141,24 @@ bool HeadlessHost::finishOutputs() {
   return !outputFailed_;
 }
 
-void HeadlessHost::present(const Frame& frame) {
-  frame_.assign(frame);
-  idle_.activity(now_us_);
-}
+// Drawing is not activity: a loop that polls and redraws (a die rolling with
+// no pause between its faces) waits as cheaply as one that only polls.
+void HeadlessHost::present(const Frame& frame) { frame_.assign(frame); }
 
 std::optional<BiosKey> HeadlessHost::takeKey() {
   beginPoll();
   if (const std::optional<BiosKey> key = keys_.take()) {
     idle_.activity(now_us_);
+    waitStart_us_.reset();
     return key;
   }
-  endEmptyPoll();
+  endEmptyPoll(true);
   return std::nullopt;
 }
 
 MouseReading HeadlessHost::mouse() {
   beginPoll();
-  endEmptyPoll();
+  endEmptyPoll(true);
   return MouseReading{0, 0, buttons_};
 }
 
@@ -172,13 +173,15 @@ ClockReading HeadlessHost::clock() {
   reading.seconds = static_cast<int>(centiseconds / 100 % 60);
   reading.minutes = static_cast<int>(centiseconds / 6000 % 60);
   reading.hours = static_cast<int>(centiseconds / 360000);
-  endEmptyPoll();
+  endEmptyPoll(false);
   return reading;
 }
 
 void HeadlessHost::letPass(std::chrono::microseconds span) {
   throwIfClosing();
-  advanceTo(saturatingAdd(now_us_, static_cast<std::uint64_t>(std::max<std::chrono::microseconds::rep>(span.count(), 0))));
+  // No time at all is no activity either.
+  if (span.count() <= 0) return;
+  advanceTo(saturatingAdd(now_us_, static_cast<std::uint64_t>(span.count())));
   idle_.activity(now_us_);
   throwIfClosing();
 }
@@ -214,6 +217,7 @@ void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail
     std::fputc('\n', traceFile_);
   }
   idle_.activity(now_us_);
+  waitStart_us_.reset();
 }
 
 void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) { writeTraceLine(kind, detail); }
@@ -239,9 +243,19 @@ void HeadlessHost::beginPoll() {
   throwIfClosing();
 }
 
-void HeadlessHost::endEmptyPoll() {
+void HeadlessHost::endEmptyPoll(bool inputPoll) {
   idle_.emptyPoll(now_us_);
-  if (idle_.idleFor_us(now_us_) < idleEnd_us) return;
+  // The program waits for input from its first poll of the keys or the mouse
+  // that finds nothing, whatever it does after it (a die cycles its faces
+  // with a pause for each), until a key is taken, a scripted event comes or
+  // a step is entered. At the end of virtual time nothing more can come at
+  // all, whatever is polled.
+  // (Virtual time ends at 2^64 us: within the idle end of it, a wait could
+  // never grow long enough.)
+  const bool endOfTime = now_us_ >= std::numeric_limits<std::uint64_t>::max() - idleEnd_us;
+  if (inputPoll && !waitStart_us_) waitStart_us_ = now_us_;
+  const bool waitedLong = inputPoll && now_us_ - *waitStart_us_ >= idleEnd_us;
+  if (!waitedLong && !endOfTime) return;
   if (!scriptUsedUp()) return;
   if (nextEvent_ < setup_.events.size()) {
     const ScriptEvent& event = setup_.events[nextEvent_];
@@ -303,6 +317,7 @@ void HeadlessHost::scheduleNextEvent() {
 
 void HeadlessHost::fire(const ScriptEvent& event) {
   idle_.activity(now_us_);
+  waitStart_us_.reset();
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:

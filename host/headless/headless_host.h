@@ -8,8 +8,11 @@
 //     done nothing but poll for 5 ms (the idle rule);
 //   - script events take effect when the time reaches them, within the call
 //     that crosses their time;
-//   - once the script is used up, 10 minutes of nothing but polling end the
-//     run as a closed window does.
+//   - once the script is used up, 10 minutes of waiting for input end the
+//     run as a closed window does: from the first key or mouse poll that
+//     finds nothing, whatever the program draws or how it paces itself after
+//     it, until a key is taken or a step entered. So does the end of virtual
+//     time (2^64 us), where nothing can come any more.
 //
 // Single-threaded: `run` calls the program on the calling thread.
 #pragma once
@@ -84,7 +87,9 @@ class HeadlessHost final : public HostBase {
   void writeTraceLine(std::string_view kind, std::string_view detail);
 
   void beginPoll();
-  void endEmptyPoll();
+  // After a poll that found nothing; `inputPoll`: of the keys or the mouse
+  // (not the clock).
+  void endEmptyPoll(bool inputPoll);
   void throwIfClosing();
   void advanceTo(std::uint64_t target_us);
   void fireDueEvents();
@@ -96,6 +101,9 @@ class HeadlessHost final : public HostBase {
   HeadlessSetup setup_;
   std::uint64_t now_us_ = 0;
   IdleRule idle_;
+  // Since when the program has waited for input: its first empty key or
+  // mouse poll after the last key taken, scripted event or step entered.
+  std::optional<std::uint64_t> waitStart_us_;
 
   // The script.
   std::size_t nextEvent_ = 0;

@@ -360,7 +360,9 @@ ClockReading SdlHost::clock() {
 
 void SdlHost::letPass(std::chrono::microseconds span) {
   throwIfClosing();
-  idleRule_.activity(sinceStart_us());
+  // No time at all is no activity: a loop of polls with pauses of 0 passes
+  // (SPEED 0) idles between its polls like any other wait for input.
+  if (span.count() > 0) idleRule_.activity(sinceStart_us());
   const auto deadline = passDeadline_.next(Clock::now(), span);
   while (Clock::now() < deadline) {
     input_.waitUntil(deadline, false);

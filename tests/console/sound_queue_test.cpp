@@ -110,11 +110,15 @@ TEST(SampleClock, TicksFallOnTheFirstSampleAtOrAfterTheirExactTimeWithoutDrift) 
   EXPECT_EQ(SampleClock::sampleOfTick(59659), 4915200u);
   EXPECT_EQ(SampleClock::ticksIn(4915200), 59659u);
   EXPECT_EQ(SampleClock::ticksIn(4915199), 59658u);
-  // Days of ticks later the error is still under one sample.
-  for (const std::uint64_t tick : {12345ULL, 582ULL * 3600, 582ULL * 86400 * 7 + 13}) {
+  // Days of ticks later the error is still under one sample, and so it is
+  // at the far end of a 64-bit count of samples (millennia of sound).
+  using Wide = unsigned __int128;
+  for (const std::uint64_t tick :
+       {12345ULL, 582ULL * 3600, 582ULL * 86400 * 7 + 13, 1ULL << 40, 223'000'000'000'000'017ULL}) {
     const std::uint64_t sample = SampleClock::sampleOfTick(tick);
-    EXPECT_GE(sample * 59659, tick * 4915200);
-    EXPECT_LT(sample * 59659, tick * 4915200 + 59659);
+    EXPECT_GE(Wide(sample) * 59659, Wide(tick) * 4915200) << tick;
+    EXPECT_LT(Wide(sample) * 59659, Wide(tick) * 4915200 + 59659) << tick;
+    EXPECT_EQ(SampleClock::ticksIn(sample), tick) << tick;
   }
 
   SampleClock clock;

@@ -166,4 +166,27 @@ TEST(SoundSynthesis, RenderAndAdvanceRunTheSameTicks) {
   }
 }
 
+// However long a stretch of time, it passes in one step where nothing
+// happens: the same ticks as in small steps, and the clock still right after
+// thousands of years of silence.
+TEST(SoundSynthesis, AnyStretchOfTimePassesInOneStep) {
+  SoundUnderTest steps;
+  SoundUnderTest oneGo;
+  for (SoundUnderTest* s : {&steps, &oneGo}) s->sound.playMusic("MB T32 L1 C P1 ML C");
+  steps.runUntilQuiet();
+  constexpr std::uint64_t stretch = 1ULL << 59;  // about 380 000 years of samples
+  oneGo.sound.advance(stretch);
+  ASSERT_EQ(oneGo.log.events.size(), steps.log.events.size());
+  for (std::size_t i = 0; i < steps.log.events.size(); ++i) {
+    EXPECT_EQ(oneGo.log.events[i].tick, steps.log.events[i].tick);
+    EXPECT_EQ(oneGo.log.events[i].entry, steps.log.events[i].entry);
+  }
+  oneGo.sound.playMusic("C");
+  oneGo.sound.advance(1000);
+  // A tick is 2048 / 1193180 s; the sample rate 48 kHz.
+  const long double ticksBefore = static_cast<long double>(stretch) / 48000 * 1193180 / 2048;
+  const auto tick = static_cast<long double>(oneGo.log.events.back().tick);
+  EXPECT_NEAR(tick, ticksBefore, 2.0L);
+}
+
 }  // namespace

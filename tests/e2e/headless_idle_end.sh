@@ -15,3 +15,33 @@ end_ms=$(awk -F'\t' '$2 == "end" { print $1 }' trace.txt)
 [ -n "$end_ms" ] || fail "no end line: $(cat trace.txt)"
 [ "$end_ms" -ge 600250 ] && [ "$end_ms" -le 600300 ] || fail "ended at $end_ms ms, not 10 minutes after the last event"
 [ -s waiting.png ] && [ -s waiting.txt ] || fail "no snapshot"
+
+# Every way of waiting for input ends the same way: a die that rolls (its
+# faces paced, or at SPEED 0 unpaced), also when the pause is too long for
+# virtual time to hold (SPEED 1e30). A run that waits in vain for an event of
+# its script says so.
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" .
+run_game() {  # SPEED, script text, then what the trace's end line must show
+  local speed=$1 script=$2
+  echo "$speed" >SPEED
+  printf "$script" >game.script
+  rm -f trace.txt
+  timeout 120 ./periwoxs --headless --script game.script --trace trace.txt >out.txt 2>err.txt
+  status=$?
+  [ "$status" = 0 ] || fail "SPEED $speed, script '$script': status $status: $(cat err.txt)"
+  end_ms=$(awk -F'\t' '$2 == "end" { print $1 }' trace.txt)
+  [ -n "$end_ms" ] || fail "SPEED $speed, script '$script': no end line: $(tail -n 3 trace.txt)"
+}
+run_game 3000 '500 key 1\n'
+[ "$end_ms" -ge 600500 ] && [ "$end_ms" -le 601000 ] || fail "the rolling die's run ended at $end_ms ms"
+[ ! -s err.txt ] || fail "unexpected messages: $(cat err.txt)"
+run_game 3000 '500 key 1\n@rollPlayer2Die+100 key x\n'
+grep -qF "game.script:2: the event never came due: no entry into rollPlayer2Die" err.txt ||
+  fail "no warning for the event that never came due: $(cat err.txt)"
+run_game 1e30 '100 key 1\n200 key 1\n'
+grep -qP '^\d+\trollPlayer1Die' trace.txt || fail "SPEED 1e30: the die never rolled: $(cat trace.txt)"
+for speed in 0 -5; do
+  run_game "$speed" '100 key 1\n200 key 1\n5000 close\n'
+  [ "$end_ms" = 5000 ] || fail "SPEED $speed: ended at $end_ms ms, not at the close"
+  grep -qP '^\d+\trollComputerDie' trace.txt || fail "SPEED $speed: the computer never rolled"
+done

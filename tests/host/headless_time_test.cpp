@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "tests/host/headless_fixture.h"
 
@@ -141,6 +144,95 @@ TEST(HeadlessEvents, PassesAreNotPollingAndDoNotEndTheRun) {
   auto host = makeHost("");
   EXPECT_NO_THROW(host->passTime(11 * 60 * 1000));
   EXPECT_NO_THROW(host->takeKey());
+}
+
+// A page of the die's size, for loops that redraw as the game's do.
+host::Frame pageFrame(const std::vector<std::uint8_t>& indices) {
+  host::Frame frame;
+  frame.indices = indices;
+  return frame;
+}
+
+// The idle end holds for every way of waiting for input: also a loop that
+// redraws and pauses between its polls, as a rolling die does. With an event
+// left waiting for a step that never came, the warning names it.
+TEST(HeadlessIdleEnd, ARollingDieIsWaitingForInput) {
+  struct Case {
+    const char* script;
+    std::uint64_t passesPerFace;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"", 27, false},                             // player 1's die at SPEED 3000
+      {"@rollPlayer2Die+100 key x\n", 18, true},  // waiting for a step that does not come
+  };
+  const std::vector<std::uint8_t> page(host::Frame::width * host::Frame::height, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto host = makeHost(c.script);
+    host->enterStep("rollPlayer1Die", "");
+    ::testing::internal::CaptureStderr();
+    std::uint64_t faces = 0;
+    bool ended = false;
+    // Bounded, so that a host that never ends the wait fails the test.
+    try {
+      while (faces < 1'000'000 && host->now_us() < host::HeadlessHost::idleEnd_us + 1'000'000) {
+        host->present(pageFrame(page));
+        if (host->takeKey()) break;
+        host->mouse();
+        host->passTime(c.passesPerFace);
+        ++faces;
+      }
+    } catch (const host::CloseRequested&) {
+      ended = true;
+    }
+    const std::string warning = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ended);
+    EXPECT_GE(host->now_us(), host::HeadlessHost::idleEnd_us);
+    EXPECT_LT(host->now_us(), host::HeadlessHost::idleEnd_us + 100'000);
+    EXPECT_EQ(warning.find("test.script:1: the event never came due") != std::string::npos, c.warned) << warning;
+  }
+}
+
+// A die that turns without pauses (SPEED 0), stopped by a key or by the
+// clock (the computer's): five virtual seconds take a few thousand turns,
+// not one a microsecond.
+TEST(HeadlessIdleEnd, APollLoopWithoutPausesCostsLittle) {
+  const std::vector<std::uint8_t> page(host::Frame::width * host::Frame::height, 0);
+  for (const bool byClock : {false, true}) {
+    SCOPED_TRACE(byClock ? "the computer's die" : "a player's die");
+    auto host = makeHost("");
+    std::uint64_t turns = 0;
+    while (host->now_us() < 5'000'000 && turns < 1'000'000) {
+      host->present(pageFrame(page));
+      if (byClock) {
+        host->clock();
+      } else {
+        host->takeKey();
+        host->mouse();
+      }
+      host->passTime(0);
+      ++turns;
+    }
+    EXPECT_LT(turns, 20'000u);
+  }
+}
+
+// At the end of virtual time (a pause of SPEED 1e30) nothing more can come:
+// the next poll ends the run, of the clock too, which no longer moves.
+TEST(HeadlessIdleEnd, TheEndOfVirtualTimeEndsTheRunAtTheNextPoll) {
+  for (const bool clockPoll : {false, true}) {
+    auto host = makeHost("");
+    // The longest pause there is, twice: time can go no further.
+    host->passTime(std::numeric_limits<std::uint64_t>::max());
+    host->passTime(std::numeric_limits<std::uint64_t>::max());
+    EXPECT_GT(host->now_us(), std::numeric_limits<std::uint64_t>::max() - 1000);
+    if (clockPoll) {
+      EXPECT_THROW(host->clock(), host::CloseRequested);
+    } else {
+      EXPECT_THROW(host->takeKey(), host::CloseRequested);
+    }
+  }
 }
 
 }  // namespace
