@@ -24,6 +24,9 @@ struct HostOptions {
   int volumePercent = 100;         // --volume 0..100 (SDL2 host)
   bool mute = false;               // --mute (SDL2 host)
   bool fullscreen = false;         // --fullscreen (SDL2 host)
+  // Hidden, given at the hand-off: a program before this one in the run
+  // could not write an output file, so the run ends with status 1.
+  bool outputFailedBefore = false;  // --output-failed-before
   // The arguments to pass on to a program started in place of this one, so it
   // runs on the same kind of host.
   std::vector<std::string> passOn;

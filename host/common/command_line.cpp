@@ -85,6 +85,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)");
   auto* resume = app.add_option("--resume", line.resumeState)->group("");
   auto* append = app.add_flag("--append-logs", line.appendLogs)->group("");
+  app.add_flag("--output-failed-before", options.outputFailedBefore)->group("");
 
   auto refuse = [&](const std::string& what) {
     line.error = programName + ": " + what + "\nRun with --help for the options.";

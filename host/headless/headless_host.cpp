@@ -96,9 +96,10 @@ int HeadlessHost::run(const std::function<Ending()>& program) {
   const Ending ending = runGuarded(program);
   // The console's sound went with the program (it detached on its way out).
   audio_ = nullptr;
-  const bool outputsWritten = finishOutputs();
+  const bool outputsWritten = finishOutputs() && !setup_.options.outputFailedBefore;
   if (!ending.execProgram.empty()) return startNext(ending.execProgram, handOffArguments());
-  // A run whose files could not all be written does not report success.
+  // A run whose files could not all be written does not report success, also
+  // when the failure was in a program before this one.
   return outputsWritten ? ending.exitStatus : 1;
 }
 
@@ -113,6 +114,9 @@ std::vector<std::string> HeadlessHost::handOffArguments() const {
   state.buttons = buttons_;
   arguments.push_back("--resume");
   arguments.push_back(encodeResumeState(state));
+  // The program started in this one's place ends the run: it passes a
+  // failure to write on in its exit status.
+  if (outputFailed_ || setup_.options.outputFailedBefore) arguments.push_back("--output-failed-before");
   return arguments;
 }
 

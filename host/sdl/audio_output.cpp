@@ -37,10 +37,9 @@ AudioOutput::AudioOutput(OutputLevel level, SampleRing* recording, std::string u
 
 AudioOutput::~AudioOutput() { close(); }
 
-void AudioOutput::attach(AudioSource& source) {
-  if (source_ != nullptr) return;
-  source_ = &source;
-
+void AudioOutput::open() {
+  if (opened_) return;
+  opened_ = true;
   std::string cause = unavailable_;
   if (cause.empty()) {
     SDL_AudioSpec wanted{};
@@ -67,27 +66,19 @@ void AudioOutput::attach(AudioSource& source) {
   silentClock_ = std::thread([this] { runSilentClock(); });
 }
 
+void AudioOutput::attach(AudioSource& source) {
+  const std::lock_guard hold(sourceLock_);
+  if (source_ == nullptr) source_ = &source;
+}
+
 void AudioOutput::detach() {
-  lock();
+  const std::lock_guard hold(sourceLock_);
   source_ = nullptr;
-  unlock();
 }
 
-void AudioOutput::lock() {
-  if (device_ != 0) {
-    SDL_LockAudioDevice(device_);
-  } else {
-    silentLock_.lock();
-  }
-}
+void AudioOutput::lock() { sourceLock_.lock(); }
 
-void AudioOutput::unlock() {
-  if (device_ != 0) {
-    SDL_UnlockAudioDevice(device_);
-  } else {
-    silentLock_.unlock();
-  }
-}
+void AudioOutput::unlock() { sourceLock_.unlock(); }
 
 void AudioOutput::awaitBuffer() {
   std::unique_lock wait(bufferMutex_);
@@ -117,10 +108,13 @@ void AudioOutput::deviceCallback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 void AudioOutput::fill(std::span<std::int16_t> out) {
-  if (source_ == nullptr) {
-    std::fill(out.begin(), out.end(), std::int16_t{0});
-  } else {
-    source_->render(out);
+  {
+    const std::lock_guard hold(sourceLock_);
+    if (source_ == nullptr) {
+      std::fill(out.begin(), out.end(), std::int16_t{0});
+    } else {
+      source_->render(out);
+    }
   }
   if (recording_ != nullptr) recording_->write(out);
   applyLevel(out, level_);
@@ -144,7 +138,7 @@ void AudioOutput::runSilentClock() {
     }
     const std::uint64_t due = samplesIn(std::chrono::steady_clock::now() - start);
     {
-      std::lock_guard hold(silentLock_);
+      std::lock_guard hold(sourceLock_);
       while (source_ != nullptr && done < due) {
         const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(due - done, silentBuffer_.size()));
         if (recording_ != nullptr) {

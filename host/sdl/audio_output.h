@@ -40,10 +40,17 @@ class AudioOutput {
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
-  // Opens the device (or starts the silent clock) and starts the sound.
+  // Opens the device (or, without one, starts the silent clock). Called on
+  // the main thread, once drawing is set up: SDL is not called from two
+  // threads at once. Until a source is attached the device plays silence.
+  void open();
+  // Connects the sound; it runs from the next buffer of an open output on.
+  // Makes no SDL call, so the program's thread may call it at any time.
   void attach(AudioSource& source);
   // After this returns the source is called no more; the device plays silence.
   void detach();
+  // Holds the source's ticks off (the device's callback and the silent
+  // clock both take this lock around it).
   void lock();
   void unlock();
   // Waits up to about 2 ms for the next buffer of sound to be made.
@@ -65,8 +72,11 @@ class AudioOutput {
 
   std::uint32_t device_ = 0;  // 0: no device
 
-  // Without a device: the lock and the clock thread.
-  std::recursive_mutex silentLock_;
+  // Held around every call of the source.
+  std::recursive_mutex sourceLock_;
+  bool opened_ = false;
+
+  // Without a device: the clock thread.
   std::thread silentClock_;
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;

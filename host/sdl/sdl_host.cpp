@@ -54,24 +54,18 @@ long long realtimeNanoseconds() {
 }  // namespace
 
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-                 Clock::time_point started, std::string audioUnavailable)
+                 Clock::time_point started, std::string audioUnavailable, std::unique_ptr<WavWriter> wav)
     : options_(options),
       window_(std::move(window)),
       wakeEvent_(wakeEvent),
       started_(started),
-      recording_(options.wavPath.empty() ? nullptr : std::make_unique<SampleRing>(recordingCapacity)),
+      wav_(std::move(wav)),
+      recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
       audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::move(audioUnavailable),
              [this](std::string_view line) { warn(line); }) {
   printTimings_ = timingsWanted();
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
-  if (recording_) {
-    drainBuffer_.resize(4096);
-    std::string error;
-    if (!wav_.open(options_.wavPath, error)) {
-      warn(error);
-      recording_.reset();
-    }
-  }
+  if (recording_) drainBuffer_.resize(4096);
 }
 
 SdlHost::~SdlHost() { shutDown(); }
@@ -96,12 +90,23 @@ int SdlHost::run(const std::function<Ending()>& program) {
     warn("cannot draw into the window: " + error);
     input_.requestClose();
   }
+  // The audio device opens here, on this thread and after drawing is set
+  // up: SDL is never set up from two threads at once. The program's sound,
+  // attached meanwhile, starts with the device's first buffer.
+  audio_.open();
   runEventLoop();
   worker.join();
   shutDown();
   if (!drawing) return 1;
-  if (!ending.execProgram.empty()) return startNext(ending.execProgram, options_.passOn);
-  return ending.exitStatus;
+  const bool outputFailed = outputFailed_ || options_.outputFailedBefore;
+  if (!ending.execProgram.empty()) {
+    // The program started in this one's place ends the run: it passes a
+    // failure to write on in its exit status.
+    std::vector<std::string> arguments = options_.passOn;
+    if (outputFailed) arguments.push_back("--output-failed-before");
+    return startNext(ending.execProgram, arguments);
+  }
+  return outputFailed && ending.exitStatus == 0 ? 1 : ending.exitStatus;
 }
 
 void SdlHost::shutDown() {
@@ -268,7 +273,7 @@ void SdlHost::drainRecording() {
   for (;;) {
     const std::size_t got = recording_->read(drainBuffer_);
     if (got == 0) break;
-    wav_.append(std::span<const std::int16_t>(drainBuffer_.data(), got));
+    wav_->append(std::span<const std::int16_t>(drainBuffer_.data(), got));
   }
 }
 
@@ -279,7 +284,10 @@ void SdlHost::finishRecording() {
     warn("the WAV recording lost " + std::to_string(lost) + " samples");
   }
   std::string error;
-  if (!wav_.finish(error)) warn(error);
+  if (!wav_->finish(error)) {
+    warn(error);
+    outputFailed_ = true;
+  }
   recording_.reset();
 }
 
@@ -426,6 +434,16 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     return nullptr;
   }
+  // An output file that cannot be opened stops the run before the window
+  // opens.
+  std::unique_ptr<WavWriter> wav;
+  if (!options.wavPath.empty()) {
+    wav = std::make_unique<WavWriter>();
+    if (!wav->open(options.wavPath, error)) {
+      SDL_Quit();
+      return nullptr;
+    }
+  }
   auto window = std::make_unique<sdl::Window>();
   if (!window->open(options.fullscreen, cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
@@ -437,14 +455,15 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
   SDL_StartTextInput();
   // The audio subsystem starts here, on the main thread; the device opens
-  // when the program attaches its sound.
+  // on it too, once drawing is set up (SdlHost::run).
   std::string audioUnavailable;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audioUnavailable = SDL_GetError();
   if (sdl::timingsWanted()) {
     std::fprintf(stderr, "timing: window open %.1f ms after start\n",
                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   }
-  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started, std::move(audioUnavailable));
+  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started, std::move(audioUnavailable),
+                                        std::move(wav));
 }
 
 }  // namespace host

@@ -32,8 +32,10 @@ class SdlHost final : public HostBase {
  public:
   // Video must be initialised; `window` open.
   // `audioUnavailable`: why the audio subsystem did not start, or empty.
+  // `wav`: the open WAV file of --wav, or null.
   SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-          std::chrono::steady_clock::time_point started, std::string audioUnavailable);
+          std::chrono::steady_clock::time_point started, std::string audioUnavailable,
+          std::unique_ptr<WavWriter> wav);
   ~SdlHost() override;
 
   int run(const std::function<Ending()>& program) override;
@@ -98,8 +100,11 @@ class SdlHost final : public HostBase {
   PassDeadline passDeadline_;
   IdleRule idleRule_;
 
+  // The recording: the ring the audio thread fills and the file it drains
+  // into, both there from the start to the end of the run, or neither.
+  std::unique_ptr<WavWriter> wav_;
   std::unique_ptr<SampleRing> recording_;
-  WavWriter wav_;
+  bool outputFailed_ = false;  // an output file could not be written
   std::vector<std::int16_t> drainBuffer_;
   AudioOutput audio_;
 };

@@ -56,3 +56,18 @@ wav_bytes=$(stat -c %s first/sound.wav)
 expected=$((44 + 2 * (exec_ms * 48)))
 [ $((wav_bytes - expected)) -ge -2000 ] && [ $((wav_bytes - expected)) -le 2000 ] ||
   fail "sound.wav has $wav_bytes bytes, expected about $expected"
+
+# A file of the game that could not be written keeps the run's status at 1
+# across the hand-off: the companion, which ends the run and writes nothing
+# itself, passes it on. (The WAV, cut short by a file-size limit, belongs
+# to the game alone.)
+grep -v credits game.script >handoff.script
+(
+  ulimit -f 4
+  ./periwoxs --headless --script handoff.script --wav cut.wav --trace trace_cut.txt >cut.out 2>cut.err
+)
+status=$?
+[ "$status" = 1 ] || fail "a WAV cut short: the run ended with status $status, not 1: $(cat cut.err)"
+grep -qP "^\d+\texec\tCREDIT.EXE$" trace_cut.txt || fail "a WAV cut short: the game did not hand over"
+[ "$(tail -n 1 trace_cut.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "the companion did not end the run"
+grep -qF "cut.wav" cut.err || fail "no message names cut.wav: $(cat cut.err)"

@@ -43,6 +43,7 @@ TEST(SdlSilentAudio, RunsTheSoundOnItsOwnClockUnderTheAudioLock) {
   AudioOutput output(OutputLevel{}, nullptr, "no sound card", [&](std::string_view line) {
     warnings.emplace_back(line);
   });
+  output.open();
   output.attach(source);
   ASSERT_EQ(warnings, (std::vector<std::string>{"no audio device: no sound card; playing silently"}));
 
@@ -66,7 +67,8 @@ TEST(SdlSilentAudio, ARecordingGetsTheSamplesBeforeTheLevel) {
   SampleRing ring(1 << 16);
   CountingSource source;
   AudioOutput output(OutputLevel{0, true}, &ring, "none", [](std::string_view) {});
-  output.attach(source);
+  output.attach(source);  // before the output opens, as the program's start may come first
+  output.open();
   ASSERT_TRUE(awaitBuffers(output, [&] { return source.rendered >= 480; }));
   output.close();
   std::vector<std::int16_t> samples(1 << 16);

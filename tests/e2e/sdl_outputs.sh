@@ -1,0 +1,43 @@
+# The window host's output files: a WAV that cannot be opened stops the run
+# in one line with status 1 before the window opens (both programs); a WAV
+# cut short by a file-size limit ends the run with status 1, also when the
+# companion, which writes nothing itself, ends it after the hand-off.
+source "$(dirname "$0")/sdl_common.bash"
+
+for program in periwoxs CREDIT.EXE; do
+  timeout -s KILL 20 "./$program" --wav /nonexistent-folder/x.wav >"$WORK/out.txt" 2>"$WORK/refused.txt"
+  status=$?
+  [ "$status" = 1 ] || fail "$program --wav /nonexistent-folder/x.wav: status $status, not 1"
+  [ "$(wc -l <"$WORK/refused.txt")" = 1 ] || fail "$program: not one line (or the window opened): $(cat "$WORK/refused.txt")"
+  grep -qF "/nonexistent-folder/x.wav" "$WORK/refused.txt" || fail "$program: the message does not name the file"
+done
+
+# A file-size limit for the game and, through the hand-off, its companion.
+cat >limited <<'SCRIPT'
+#!/bin/sh
+ulimit -f 4
+exec ./periwoxs "$@"
+SCRIPT
+chmod +x limited
+start limited --wav sound.wav
+keys space
+wait_for 5 grep -q "key 32/57 taken" "$WORK/stderr.txt" || fail "the title did not take the key"
+sleep 0.3
+keys 1
+sleep 1.5
+keys Escape
+sleep 1
+keys n
+frames_shown() { [ "$(grep -c "first frame shown" "$WORK/stderr.txt")" -ge "$1" ]; }
+wait_for 10 frames_shown 2 || fail "CREDIT.EXE did not show its screen"
+WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window after the hand-off"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+keys space
+finish 10
+[ "$STATUS" = 1 ] || fail "a WAV cut short: the run ended with status $STATUS, not 1"
+grep -qF "sound.wav: could not write all of the sound" "$WORK/stderr.txt" || fail "no message names sound.wav"
+size=$(stat -c %s sound.wav)
+data=$(od -An -tu4 -j40 -N4 sound.wav | tr -d ' ')
+[ "$data" = $((size - 44)) ] || fail "sound.wav has $size bytes, its header says $data bytes of data"
+
+echo "ok: the window host's output files"
