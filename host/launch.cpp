@@ -7,6 +7,7 @@
 
 #include "host/common/command_line.h"
 #include "host/common/quoted.h"
+#include "host/common/stop_signals.h"
 #include "host/headless/launch_headless.h"
 #include "host/options.h"
 
@@ -51,6 +52,9 @@ Launch launchHost(int argc, char** argv, const std::string& programName) {
 }
 
 int guardedMain(const std::string& programName, const std::function<int()>& body) {
+  // Before anything else: a SIGTERM in the first milliseconds too ends the
+  // run in order.
+  catchStopSignals();
   try {
     return body();
   } catch (const std::bad_alloc&) {

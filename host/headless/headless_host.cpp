@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "host/common/quoted.h"
+#include "host/common/stop_signals.h"
 #include "host/headless/audio_clock.h"
 
 namespace host {
@@ -271,6 +272,8 @@ void HeadlessHost::endEmptyPoll(bool inputPoll) {
 }
 
 void HeadlessHost::throwIfClosing() {
+  // SIGINT or SIGTERM: the run ends here, as at a scripted close.
+  if (stopRequested()) closePending_ = true;
   if (!closePending_) return;
   closePending_ = false;
   idle_.activity(now_us_);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <thread>
 
+#include "host/common/stop_signals.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 
@@ -137,6 +138,7 @@ void SdlHost::runEventLoop() {
   bool blankShown = false;
   const int longestWaitMs = recording_ ? longestEventWaitRecordingMs : longestEventWaitMs;
   while (!programDone_.load()) {
+    if (stopRequested()) input_.requestClose();
     int waitMs = longestWaitMs;
     if (redraw) {
       const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();

@@ -1,0 +1,22 @@
+// SIGINT and SIGTERM end the run as the user closing the window does: the
+// program ends its run in order (the files written whole, the trace's end
+// line, exit status 0) instead of being killed where it stands.
+//
+// The handlers are installed first thing in main, so no signal finds the
+// process without them; a second signal, for a run that does not end,
+// ends the process at once. A signal the parent set to be ignored (a
+// background job's SIGINT, nohup) stays ignored.
+//
+// A signal handler can only leave a flag behind, so this one piece of state
+// lives for the whole process; the hosts poll it where they poll for the
+// user's close: the headless host at each call, the window host in its event
+// loop.
+#pragma once
+
+namespace host {
+
+void catchStopSignals();
+// Whether SIGINT or SIGTERM has come.
+bool stopRequested();
+
+}  // namespace host
