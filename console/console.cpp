@@ -132,7 +132,7 @@ Text Console::timeOfDay() {
 }
 
 float Console::readSpeedFile() {
-  const host::FileContents file = host_.readFile("SPEED");
+  const host::FileContents file = host::readFileStart(host_, "SPEED", speedFileReadLimit);
   if (file.status != host::FileStatus::ok) fail(openFailure(file.status));
   return speedFromFile(file.bytes);
 }
@@ -146,9 +146,10 @@ void Console::runProgram(std::string_view fileName) {
   if (!isPlainFileName(fileName)) fail(message::fileNotFound);
   Text name(fileName);
   if (name.find('.') == Text::npos) name += ".EXE";
-  // The program must open before anything of this run is given up.
-  const host::FileContents file = host_.readFile(name);
-  if (file.status != host::FileStatus::ok) fail(openFailure(file.status));
+  // The program must open before anything of this run is given up; its
+  // first bytes are enough to know that.
+  const host::FileStatus status = host_.readFile(name, [](std::span<const std::uint8_t>) { return false; });
+  if (status != host::FileStatus::ok) fail(openFailure(status));
   stopSound();
   host_.recordEvent("exec", name);
   throw ProgramEnded{host::Ending{0, name}};

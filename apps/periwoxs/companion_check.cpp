@@ -8,15 +8,21 @@
 
 namespace periwoxs {
 
-std::string sha256Hex(std::span<const std::uint8_t> bytes) {
+namespace {
+
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+DigestContext newSha256() {
+  DigestContext context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+  if (context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) context.reset();
+  return context;
+}
+
+// The digest as 64 lower-case hex digits; empty if it cannot be computed.
+std::string finishHex(EVP_MD_CTX* context) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int length = 0;
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1 ||
-      EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-      EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1) {
-    return {};
-  }
+  if (EVP_DigestFinal_ex(context, digest.data(), &length) != 1) return {};
   static constexpr char hexDigits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(2 * length);
@@ -27,16 +33,38 @@ std::string sha256Hex(std::span<const std::uint8_t> bytes) {
   return hex;
 }
 
-std::optional<std::string> companionProblem(const host::FileContents& file,
+constexpr const char* notTheBuildsCompanion =
+    "CREDIT.EXE in this folder is not the one this game was built with (its SHA-256 digest "
+    "differs); rebuild the game or put back the CREDIT.EXE of its build.";
+
+}  // namespace
+
+std::string sha256Hex(std::span<const std::uint8_t> bytes) {
+  const DigestContext context = newSha256();
+  if (!context || EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1) return {};
+  return finishHex(context.get());
+}
+
+std::optional<std::string> companionProblem(host::Files& files, std::string_view name,
                                             std::string_view expectedDigest) {
-  if (file.status != host::FileStatus::ok) return std::nullopt;
+  const DigestContext context = newSha256();
+  if (!context) return "CREDIT.EXE could not be checked: SHA-256 is not available.";
+  std::size_t read = 0;
+  bool digested = true;
+  const host::FileStatus status = files.readFile(name, [&](std::span<const std::uint8_t> piece) {
+    read += piece.size();
+    if (read > companionReadLimit) return false;
+    digested = digested && EVP_DigestUpdate(context.get(), piece.data(), piece.size()) == 1;
+    return digested;
+  });
+  if (status != host::FileStatus::ok) return std::nullopt;
+  if (read > companionReadLimit) return notTheBuildsCompanion;
+  const std::string actual = digested ? finishHex(context.get()) : std::string();
+  if (actual.empty()) return "CREDIT.EXE could not be checked: SHA-256 is not available.";
   std::string expected(expectedDigest);
   for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const std::string actual = sha256Hex(file.bytes);
-  if (actual.empty()) return "CREDIT.EXE could not be checked: SHA-256 is not available.";
   if (actual == expected) return std::nullopt;
-  return "CREDIT.EXE in this folder is not the one this game was built with (its SHA-256 digest "
-         "differs); rebuild the game or put back the CREDIT.EXE of its build.";
+  return notTheBuildsCompanion;
 }
 
 }  // namespace periwoxs

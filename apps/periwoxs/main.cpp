@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
     const game::CompanionCheck checkCompanion = [&host] {
-      return periwoxs::companionProblem(host.readFile(game::messages::companionProgram), kCreditDigest);
+      return periwoxs::companionProblem(host, game::messages::companionProgram, kCreditDigest);
     };
     return host.run([&] { return game::run(host, checkCompanion); });
   });

@@ -13,7 +13,7 @@ void HostBase::warn(std::string_view line) {
   std::fflush(stderr);
 }
 
-FileContents HostBase::readFile(std::string_view name) { return readLocalFile(name); }
+FileStatus HostBase::readFile(std::string_view name, const FilePieces& take) { return readLocalFile(name, take); }
 
 Ending HostBase::runGuarded(const std::function<Ending()>& program) {
   try {

@@ -16,7 +16,7 @@ class HostBase : public Host {
  public:
   // One line on standard error, flushed at once.
   void warn(std::string_view line) override;
-  FileContents readFile(std::string_view name) override;
+  FileStatus readFile(std::string_view name, const FilePieces& take) override;
 
  protected:
   // Calls `program` and returns its Ending, whatever escapes it:

@@ -29,33 +29,28 @@ bool isPlainName(std::string_view name) {
 
 }  // namespace
 
-FileContents readLocalFile(std::string_view name) {
-  FileContents contents;
-  if (!isPlainName(name)) return contents;
+FileStatus readLocalFile(std::string_view name, const FilePieces& take) {
+  if (!isPlainName(name)) return FileStatus::notFound;
   const std::string path(name);
+  // Without waiting: a FIFO with no writer does not hold the program up.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    contents.status = statusOf(errno);
-    return contents;
-  }
+  if (fd < 0) return statusOf(errno);
   std::uint8_t buffer[65536];
+  FileStatus status = FileStatus::ok;
   for (;;) {
     const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
-      contents.bytes.insert(contents.bytes.end(), buffer, buffer + got);
+      if (!take(std::span<const std::uint8_t>(buffer, static_cast<std::size_t>(got)))) break;
       continue;
     }
     if (got == 0) break;
     if (errno == EINTR) continue;
     // A directory or a device that cannot be read counts as not found.
-    contents.status = statusOf(errno == EISDIR ? ENOENT : errno);
-    contents.bytes.clear();
-    ::close(fd);
-    return contents;
+    status = statusOf(errno == EISDIR ? ENOENT : errno);
+    break;
   }
   ::close(fd);
-  contents.status = FileStatus::ok;
-  return contents;
+  return status;
 }
 
 }  // namespace host

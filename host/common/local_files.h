@@ -1,5 +1,5 @@
-// Reading a whole file of the current directory, with the failure sorted into
-// the kinds the program tells apart.
+// Reading a file of the current directory piece by piece, with the failure
+// sorted into the kinds the program tells apart.
 #pragma once
 
 #include <string_view>
@@ -10,6 +10,6 @@ namespace host {
 
 // Names holding a path separator (or empty, "." or "..") are refused as not
 // found: the program only ever opens files of the current directory.
-FileContents readLocalFile(std::string_view name);
+FileStatus readLocalFile(std::string_view name, const FilePieces& take);
 
 }  // namespace host

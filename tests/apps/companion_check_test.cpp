@@ -2,6 +2,8 @@
 // companions pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -9,9 +11,37 @@
 
 namespace {
 
-host::FileContents fileOf(const std::string& text) {
-  return host::FileContents{host::FileStatus::ok, {text.begin(), text.end()}};
-}
+// A companion as the check reads it: in pieces of a few bytes, or a file
+// that never ends (a link to /dev/zero).
+class CompanionFile final : public host::Files {
+ public:
+  CompanionFile(host::FileStatus status, std::string text, bool endless = false)
+      : status_(status), text_(std::move(text)), endless_(endless) {}
+
+  host::FileStatus readFile(std::string_view name, const host::FilePieces& take) override {
+    EXPECT_EQ(name, "CREDIT.EXE");
+    if (status_ != host::FileStatus::ok) return status_;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text_.data());
+    if (endless_) {
+      const std::vector<std::uint8_t> zeros(65536, 0);
+      while (take(zeros)) read += zeros.size();
+      read += zeros.size();
+      return status_;
+    }
+    for (std::size_t at = 0; at < text_.size(); at += 2) {
+      if (!take(std::span<const std::uint8_t>(bytes + at, std::min<std::size_t>(2, text_.size() - at)))) break;
+    }
+    return status_;
+  }
+  std::size_t read = 0;
+
+ private:
+  host::FileStatus status_;
+  std::string text_;
+  bool endless_;
+};
+
+CompanionFile fileOf(const std::string& text) { return CompanionFile(host::FileStatus::ok, text); }
 
 TEST(CompanionCheck, Sha256OfKnownTexts) {
   const std::string abc = "abc";
@@ -23,23 +53,34 @@ TEST(CompanionCheck, Sha256OfKnownTexts) {
 TEST(CompanionCheck, OnlyAReadableCompanionWithAnotherDigestFails) {
   const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
   struct Case {
-    host::FileContents file;
+    CompanionFile file;
     std::string digest;
     bool passes;
   };
-  const std::vector<Case> cases = {
-      {fileOf("abc"), digest, true},
+  std::vector<Case> cases = {
+      {fileOf("abc"), digest, true},  // digested across pieces
       {fileOf("abc"), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true},
-      {host::FileContents{}, digest, true},  // the hand-off reports a missing companion later
+      {CompanionFile(host::FileStatus::notFound, ""), digest, true},  // the hand-off reports it later
       {fileOf("abc"), std::string(64, '0'), false},
   };
-  for (const Case& c : cases) {
-    const std::optional<std::string> problem = periwoxs::companionProblem(c.file, c.digest);
+  for (Case& c : cases) {
+    const std::optional<std::string> problem = periwoxs::companionProblem(c.file, "CREDIT.EXE", c.digest);
     EXPECT_EQ(!problem, c.passes) << c.digest;
     if (problem) {
       EXPECT_NE(problem->find("CREDIT.EXE"), std::string::npos);
     }
   }
+}
+
+// A companion that never ends is read no further than any companion can be
+// long, and fails.
+TEST(CompanionCheck, AFileThatNeverEndsIsReadNoFurtherThanTheLimit) {
+  CompanionFile endless(host::FileStatus::ok, "", true);
+  const std::optional<std::string> problem = periwoxs::companionProblem(
+      endless, "CREDIT.EXE", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("not the one this game was built with"), std::string::npos);
+  EXPECT_LE(endless.read, periwoxs::companionReadLimit + 65536);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/number_reader.h"
+#include "console/speed_file.h"
 #include "support/fake_host.h"
 #include "support/service_error.h"
 
@@ -93,6 +94,15 @@ TEST_F(ConsoleInput, SpeedFileThatCannotBeOpened) {
     host.files["SPEED"] = host::FileContents{status, {'5'}};
     EXPECT_EQ(errorOf([&] { console.readSpeedFile(); }), message);
   }
+}
+
+// Only the start of SPEED can matter: the rest of a file that runs on is not
+// read, as if the file ended there.
+TEST_F(ConsoleInput, SpeedFileIsReadNoFurtherThanItsStart) {
+  host.setFile("SPEED", std::string(console::speedFileReadLimit, ' ') + "1000");
+  EXPECT_EQ(errorOf([&] { console.readSpeedFile(); }), console::message::inputPastEnd);
+  host.setFile("SPEED", std::string(console::speedFileReadLimit - 4, ' ') + "1000");
+  EXPECT_EQ(console.readSpeedFile(), 1000.0f);
 }
 
 TEST_F(ConsoleInput, TuneListRunsOutOfData) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -298,13 +299,25 @@ TEST(HeadlessFiles, ReadsFilesOfTheCurrentDirectoryOnly) {
   std::filesystem::create_directory(folder / "DIR");
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
+  std::filesystem::create_symlink("/dev/zero", folder / "ZERO");
+  ASSERT_EQ(::mkfifo((folder / "FIFO").c_str(), 0600), 0);
   auto host = makeHost("");
-  const host::FileContents speed = host->readFile("SPEED");
-  const host::FileContents missing = host->readFile("MISSING");
-  const host::FileContents folderName = host->readFile("DIR");
-  const host::FileContents elsewhere = host->readFile((folder / "SPEED").string());  // exists, but elsewhere
-  const host::FileContents backslash = host->readFile("DIR\\SPEED");
+  const auto read = [&](const std::string& name) { return host::readFileStart(*host, name, 1000); };
+  const host::FileContents speed = read("SPEED");
+  const host::FileContents missing = read("MISSING");
+  const host::FileContents folderName = read("DIR");
+  const host::FileContents elsewhere = read((folder / "SPEED").string());  // exists, but elsewhere
+  const host::FileContents backslash = read("DIR\\SPEED");
+  // Read no further than asked, however long the file; a FIFO without a
+  // writer does not hold the reading up.
+  const host::FileContents endless = read("ZERO");
+  const host::FileContents fifo = read("FIFO");
   std::filesystem::current_path(previous);
+
+  EXPECT_EQ(endless.status, host::FileStatus::ok);
+  EXPECT_EQ(endless.bytes, std::vector<std::uint8_t>(1000, 0));
+  EXPECT_EQ(fifo.status, host::FileStatus::ok);
+  EXPECT_TRUE(fifo.bytes.empty());
 
   EXPECT_EQ(speed.status, host::FileStatus::ok);
   EXPECT_EQ(std::string(speed.bytes.begin(), speed.bytes.end()), "1000\r\n");

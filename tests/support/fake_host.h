@@ -85,11 +85,20 @@ class FakeHost : public host::Host {
     passes += count;
     idleKeyPolls_ = 0;
   }
-  host::FileContents readFile(std::string_view name) override {
+  host::FileStatus readFile(std::string_view name, const host::FilePieces& take) override {
     const auto found = files.find(std::string(name));
-    if (found == files.end()) return host::FileContents{host::FileStatus::notFound, {}};
-    return found->second;
+    if (found == files.end()) return host::FileStatus::notFound;
+    if (found->second.status == host::FileStatus::ok) {
+      // In pieces of a few bytes, so readers see a file in more than one.
+      const std::vector<std::uint8_t>& bytes = found->second.bytes;
+      for (std::size_t at = 0; at < bytes.size(); at += filePieceBytes) {
+        const std::size_t count = std::min(filePieceBytes, bytes.size() - at);
+        if (!take(std::span<const std::uint8_t>(bytes.data() + at, count))) break;
+      }
+    }
+    return found->second.status;
   }
+  static constexpr std::size_t filePieceBytes = 3;
   void attachAudio(host::AudioSource& source) override { audio = &source; }
   void detachAudio() override { audio = nullptr; }
   // One tick of the source's sound goes by (the whole samples covering it).
