@@ -80,16 +80,30 @@ HeadlessHost::~HeadlessHost() {
 
 bool HeadlessHost::openOutputs(std::string& error) {
   const HostOptions& options = setup_.options;
+  // One that cannot be opened stops the run before it starts: the logs this
+  // call made new go again, so nothing of the run is left behind.
+  const auto giveUp = [&] {
+    const std::pair<std::FILE**, const std::string*> logs[] = {{&traceFile_, &options.tracePath},
+                                                               {&soundLogFile_, &options.soundLogPath}};
+    for (const auto& [file, path] : logs) {
+      if (*file == nullptr) continue;
+      std::fclose(*file);
+      *file = nullptr;
+      if (!setup_.appendLogs) std::remove(path->c_str());
+    }
+    soundLog_.reset();
+    return false;
+  };
   if (!options.tracePath.empty()) {
     traceFile_ = openLog(options.tracePath, setup_.appendLogs, error);
-    if (traceFile_ == nullptr) return false;
+    if (traceFile_ == nullptr) return giveUp();
   }
   if (!options.soundLogPath.empty()) {
     soundLogFile_ = openLog(options.soundLogPath, setup_.appendLogs, error);
-    if (soundLogFile_ == nullptr) return false;
+    if (soundLogFile_ == nullptr) return giveUp();
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
   }
-  if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return false;
+  if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
   return true;
 }
 

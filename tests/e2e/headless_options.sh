@@ -28,7 +28,7 @@ expect_refused "badkey.script:1: unknown key 'Escape'" --headless --script badke
 expect_refused "missing.script" --headless --script missing.script --trace trace.txt
 expect_refused "--snapshot-dir" --headless --snapshot-dir no-such-folder --trace trace.txt
 expect_refused "--script needs --headless" --script bad.script
-expect_status 1 "/nonexistent-folder/x.wav" --headless --wav /nonexistent-folder/x.wav
+expect_status 1 "/nonexistent-folder/x.wav" --headless --wav /nonexistent-folder/x.wav --trace trace.txt
 expect_status 1 "/dev/full" --headless --wav /dev/full
 
 # Scripts that are no scripts: refused at once, neither read for ever nor
