@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/stop_signals.h"
 #include "tests/host/headless_fixture.h"
 
 namespace {
@@ -233,6 +235,19 @@ TEST(HeadlessIdleEnd, TheEndOfVirtualTimeEndsTheRunAtTheNextPoll) {
       EXPECT_THROW(host->takeKey(), host::CloseRequested);
     }
   }
+}
+
+// SIGTERM (as SIGINT) ends the run at the host's next call, as a scripted
+// close does, instead of killing the process where it stands.
+TEST(HeadlessSignals, AStopSignalEndsTheRunAtTheNextCall) {
+  host::catchStopSignals();
+  auto host = makeHost("100000 key a\n");
+  host->passTime(1);
+  EXPECT_FALSE(host->takeKey());
+  std::raise(SIGTERM);
+  EXPECT_TRUE(host::stopRequested());
+  EXPECT_THROW(host->takeKey(), host::CloseRequested);
+  EXPECT_LT(host->now_us(), 10'000u);
 }
 
 }  // namespace
