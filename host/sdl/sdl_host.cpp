@@ -91,10 +91,6 @@ int SdlHost::run(const std::function<Ending()>& program) {
     warn("cannot draw into the window: " + error);
     input_.requestClose();
   }
-  // The audio device opens here, on this thread and after drawing is set
-  // up: SDL is never set up from two threads at once. The program's sound,
-  // attached meanwhile, starts with the device's first buffer.
-  audio_.open();
   runEventLoop();
   worker.join();
   shutDown();
@@ -173,6 +169,12 @@ void SdlHost::runEventLoop() {
         }
       }
     }
+    // The audio device opens on this thread, once drawing is set up and the
+    // first picture is out (or the program is slow to give one), so that it
+    // holds up neither: SDL is never set up from two threads at once. The
+    // program's sound, attached meanwhile, starts with the device's first
+    // buffer.
+    if (firstFrameShown_ || Clock::now() - loopStart >= blankPageDelay) audio_.open();
   }
 }
 
