@@ -51,3 +51,54 @@ deps:
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Checks under sanitizers, each in a build folder of its own, with clang 16:
+#   make test-asan   the whole suite under AddressSanitizer and UBSan, and the
+#                    fuzzing corpora replayed once (CI runs it after make test)
+#   make test-tsan   the host and end-to-end tests under ThreadSanitizer
+#   make fuzz        every libFuzzer harness for FUZZ_SECONDS (default 60) each,
+#                    FUZZ_JOBS (default 2) at a time; FUZZERS="script game" picks some
+.PHONY: deps-sanitizers test-asan test-tsan fuzz clean-checks
+
+SANITIZER_PACKAGES := clang-16 libclang-rt-16-dev llvm-16
+ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
+FUZZERS ?=
+SANITIZER_CMAKE := -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
+                   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIWOXS_BENCHMARKS=OFF
+# Every report fails its test; only third-party leaks are suppressed, by name.
+SANITIZER_ENV := ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer \
+                 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \
+                 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+                 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+                 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitizers/tsan.supp
+
+# What the build needs, then the compiler and its sanitizer runtimes, the same way.
+deps-sanitizers: deps
+	@$(MAKE) --no-print-directory deps PACKAGES="$(SANITIZER_PACKAGES)"
+
+test-asan: deps-sanitizers
+	cmake -S . -B $(ASAN_DIR) $(SANITIZER_CMAKE) -DPERIWOXS_SANITIZE=address,undefined -DPERIWOXS_FUZZERS=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer holds a signal back until the thread next calls into the C
+# library, and a headless run in virtual time may make no such call for as
+# long as it likes, so the test of SIGTERM and SIGINT on the headless host
+# cannot run under it.
+test-tsan: deps-sanitizers
+	cmake -S . -B $(TSAN_DIR) $(SANITIZER_CMAKE) -DPERIWOXS_SANITIZE=thread
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target host_tests periwoxs credit
+	cd $(TSAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -L 'host|e2e' -E '^e2e_headless_signals$$'
+
+fuzz: deps-sanitizers
+	cmake -S . -B $(FUZZ_DIR) $(SANITIZER_CMAKE) -DPERIWOXS_SANITIZE=address,undefined,fuzzer-no-link -DPERIWOXS_FUZZERS=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	$(SANITIZER_ENV) bash tests/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) $(FUZZERS)
+
+clean: clean-checks
+clean-checks:
+	rm -rf $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR)

@@ -99,8 +99,31 @@ TEST_F(Moves, RollOfZeroMovesNothing) {
   EXPECT_TRUE(h.playedSound().empty());
 }
 
+// The board's ladders and chutes as the game describes them, written out here
+// on their own so that a wrong entry in the game's table shows.
+struct Jump {
+  float from, to;
+  bool ladder;
+};
+constexpr Jump expectedJumps[] = {
+    {1, 38, true},   {4, 14, true},   {9, 31, true},   {21, 42, true},  {28, 84, true},
+    {36, 44, true},  {51, 67, true},  {71, 91, true},  {80, 100, true}, {62, 19, false},
+    {16, 6, false},  {49, 11, false}, {47, 26, false}, {87, 24, false}, {64, 60, false},
+    {56, 53, false}, {93, 73, false}, {95, 75, false}, {98, 78, false},
+};
+
+TEST(LaddersAndChutes, TableHoldsTheBoardsNineLaddersAndTenChutesInSearchOrder) {
+  ASSERT_EQ(game::LaddersAndChutes.size(), std::size(expectedJumps));
+  for (std::size_t i = 0; i < std::size(expectedJumps); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(game::LaddersAndChutes[i].from, expectedJumps[i].from);
+    EXPECT_EQ(game::LaddersAndChutes[i].to, expectedJumps[i].to);
+    EXPECT_EQ(game::LaddersAndChutes[i].kind == game::JumpKind::ladder, expectedJumps[i].ladder);
+  }
+}
+
 TEST_F(Moves, EveryLadderAndChuteForBothTokens) {
-  for (const game::LadderOrChute& entry : game::LaddersAndChutes) {
+  for (const Jump& entry : expectedJumps) {
     for (Token token : {Token::first, Token::second}) {
       SCOPED_TRACE(entry.from);
       const bool first = token == Token::first;
@@ -110,9 +133,8 @@ TEST_F(Moves, EveryLadderAndChuteForBothTokens) {
       first ? game::player1Move(h.game) : game::player2Move(h.game);
       EXPECT_EQ(first ? h.game.state.position1 : h.game.state.position2, entry.to);
       std::vector<Played> expected(static_cast<std::size_t>(die), Played{true, 33, first ? hz1200 : hz300});
-      const bool ladder = entry.kind == game::JumpKind::ladder;
-      expected.push_back({true, 99, ladder ? hz600 : hz800});
-      expected.push_back({true, 99, ladder ? hz800 : hz600});
+      expected.push_back({true, 99, entry.ladder ? hz600 : hz800});
+      expected.push_back({true, 99, entry.ladder ? hz800 : hz600});
       EXPECT_EQ(h.playedSound(), expected);
       h.log.entries.clear();
     }
