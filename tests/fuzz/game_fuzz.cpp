@@ -38,7 +38,9 @@ class BoundedHost final : public host::Host {
     inner_.letPass(span);
     limit();
   }
-  host::FileContents readFile(std::string_view name) override { return inner_.readFile(name); }
+  host::FileStatus readFile(std::string_view name, const host::FilePieces& take) override {
+    return inner_.readFile(name, take);
+  }
   void attachAudio(host::AudioSource& source) override { inner_.attachAudio(source); }
   void detachAudio() override { inner_.detachAudio(); }
   void awaitAudio() override {
