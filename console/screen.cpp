@@ -71,7 +71,7 @@ void Screen::setScreenMode(int mode) {
   state_.foreground = 15;
   state_.textColour = 15;
   resetPen();
-  changed_ = true;
+  markAllChanged();
 }
 
 void Screen::setColor(std::optional<int> foreground, std::optional<int> background) {
@@ -107,7 +107,7 @@ void Screen::setPalette(int attribute, std::int32_t colour) {
 void Screen::clearScreen() {
   state_.cursorRow = std::clamp(state_.windowTop, 1, textRows);
   state_.cursorColumn = 1;
-  changed_ = true;
+  markAllChanged();
   if (state_.mode == ScreenMode::characterScreen) {
     std::fill(cells_.begin(), cells_.end(), blankCell(static_cast<std::uint8_t>(state_.textAttribute)));
     std::fill(staleCells_.begin(), staleCells_.end(), std::uint8_t{1});
@@ -152,17 +152,27 @@ void Screen::renderCharacterScreen() {
   anyCellStale_ = false;
 }
 
+void Screen::markCellChanged(int row, int column) {
+  markChanged(host::PageRect{(column - 1) * glyphWidth, (row - 1) * tallGlyphHeight, glyphWidth, tallGlyphHeight});
+}
+
 host::Frame Screen::frame() {
   changed_ = false;
   host::Frame frame;
-  if (state_.mode == ScreenMode::graphicsPage) {
+  const bool page = state_.mode == ScreenMode::graphicsPage;
+  if (page) {
     frame.indices = page_;
-    for (std::size_t i = 0; i < frame.palette.size(); ++i) frame.palette[i] = egaColour(state_.palette[i]);
-    return frame;
+  } else {
+    if (anyCellStale_) renderCharacterScreen();
+    frame.indices = rendered_;
   }
-  if (anyCellStale_) renderCharacterScreen();
-  frame.indices = rendered_;
-  for (std::size_t i = 0; i < frame.palette.size(); ++i) frame.palette[i] = egaColour(defaultPalette[i]);
+  const std::array<std::uint8_t, 16>& palette = page ? state_.palette : defaultPalette;
+  for (std::size_t i = 0; i < frame.palette.size(); ++i) frame.palette[i] = egaColour(palette[i]);
+  if (frameMode_ != state_.mode || framePalette_ != frame.palette) changedRegion_.addWholePage();
+  frameMode_ = state_.mode;
+  framePalette_ = frame.palette;
+  frame.changed = changedRegion_;
+  changedRegion_.clear();
   return frame;
 }
 

@@ -123,6 +123,9 @@ class Screen {
   std::span<const std::uint16_t> textCells() const;
   // True when something was drawn since the last frame().
   bool changed() const { return changed_; }
+  // The part of the picture drawn on since the last frame(); frame() hands
+  // it over as Frame::changed.
+  const host::PageRegion& changedRegion() const { return changedRegion_; }
 
  private:
   // Every page operation fails while the character screen is active.
@@ -145,6 +148,17 @@ class Screen {
   // The character screen as pixels, redrawn cell by cell where it changed.
   void renderCharacterScreen();
 
+  // Something was drawn on these pixels.
+  void markChanged(host::PageRect area) {
+    changedRegion_.add(area);
+    changed_ = true;
+  }
+  void markCellChanged(int row, int column);  // 1-based text cell
+  void markAllChanged() {
+    changedRegion_.addWholePage();
+    changed_ = true;
+  }
+
   DisplayState state_;
   std::vector<std::uint8_t> page_;        // 640 * 350 attributes
   std::vector<std::uint16_t> cells_;      // 80 * 25 character-screen cells
@@ -152,6 +166,10 @@ class Screen {
   std::vector<std::uint8_t> staleCells_;  // 1 where a cell differs from rendered_
   bool anyCellStale_ = true;
   bool changed_ = true;
+  host::PageRegion changedRegion_ = host::PageRegion::wholePage();
+  // What the last frame showed: a different screen or palette changes every pixel.
+  std::optional<ScreenMode> frameMode_;
+  std::array<host::Rgb, 16> framePalette_{};
 };
 
 // The colour a 6-bit EGA colour value shows: bits 0, 1, 2 add 170 to blue,

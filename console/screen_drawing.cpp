@@ -22,6 +22,10 @@ std::uint8_t Screen::drawingColour(int colour) const {
 void Screen::drawSegment(PixelPoint from, PixelPoint to, std::uint8_t colour, std::uint16_t& pattern) {
   const auto segment = raster::clipSegment(from, to);
   if (!segment) return;
+  const int left = std::min(segment->from.x, segment->to.x);
+  const int top = std::min(segment->from.y, segment->to.y);
+  markChanged(host::PageRect{left, top, std::max(segment->from.x, segment->to.x) - left + 1,
+                             std::max(segment->from.y, segment->to.y) - top + 1});
   std::uint8_t* page = page_.data();
   if (pattern == solidStyle) {
     raster::rasterise(segment->from, segment->to,
@@ -83,6 +87,7 @@ void Screen::fillBox(Point corner1, Point corner2, int colour) {
   const int right = std::min(xMax, pageWidth - 1);
   const int top = std::max(yMin, 0);
   const int bottom = std::min(yMax, pageHeight - 1);
+  markChanged(host::PageRect{left, top, right - left + 1, bottom - top + 1});
   for (int y = top; y <= bottom; ++y) {
     std::uint8_t* row = &page_[static_cast<std::size_t>(y) * pageWidth];
     std::fill(row + left, row + right + 1, attribute);

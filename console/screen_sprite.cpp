@@ -109,7 +109,7 @@ void Screen::putSprite(Point at, std::span<const std::uint8_t> buffer, PutAction
     in += planes * slice;
   }
   state_.currentPoint = {x, y};
-  changed_ = true;
+  markChanged(host::PageRect{x, y, static_cast<int>(width), static_cast<int>(height)});
 }
 
 }  // namespace console

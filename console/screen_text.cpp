@@ -61,7 +61,7 @@ void Screen::storeCell(int row, int column, std::uint16_t value) {
   cells_[index] = value;
   staleCells_[index] = 1;
   anyCellStale_ = true;
-  changed_ = true;
+  markCellChanged(row, column);
 }
 
 void Screen::drawCharacter(int row, int column, std::uint8_t code) {
@@ -80,7 +80,7 @@ void Screen::drawCharacter(int row, int column, std::uint8_t code) {
     const std::uint8_t bits = glyph[static_cast<std::size_t>(line)];
     for (int x = 0; x < glyphWidth; ++x) out[x] = glyphPixel(bits, x) ? colour : std::uint8_t{0};
   }
-  changed_ = true;
+  markCellChanged(row, column);
 }
 
 void Screen::lineEnd() {
@@ -106,7 +106,7 @@ void Screen::scrollWindow() {
     const std::size_t rowBytes = static_cast<std::size_t>(tallGlyphHeight) * pageWidth;
     std::uint8_t* windowStart = &page_[static_cast<std::size_t>(top - 1) * rowBytes];
     std::memmove(windowStart, windowStart + rowBytes, static_cast<std::size_t>(bottom - top) * rowBytes);
-    changed_ = true;
+    markChanged(host::PageRect{0, (top - 1) * tallGlyphHeight, pageWidth, (bottom - top) * tallGlyphHeight});
   }
   blankTextRow(bottom);
 }
@@ -120,7 +120,7 @@ void Screen::blankTextRow(int row) {
   const std::size_t rowBytes = static_cast<std::size_t>(tallGlyphHeight) * pageWidth;
   std::uint8_t* start = &page_[static_cast<std::size_t>(row - 1) * rowBytes];
   std::fill(start, start + rowBytes, std::uint8_t{0});
-  changed_ = true;
+  markChanged(host::PageRect{0, (row - 1) * tallGlyphHeight, pageWidth, tallGlyphHeight});
 }
 
 }  // namespace console

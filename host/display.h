@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+#include "host/page_region.h"
+
 namespace host {
 
 struct Rgb {
@@ -27,9 +29,10 @@ struct Frame {
   std::span<const std::uint8_t> indices;
   // The colour shown for each index.
   std::array<Rgb, 16> palette{};
-  // Room for a hint of which part of the page changed since the last frame
-  // (rectangles of page pixels), so a host may copy only that: not given yet,
-  // every frame is whole.
+  // What differs from the frame presented before it: pixels outside these
+  // rectangles are as they were (a change of palette or screen changes the
+  // whole page). A host may copy and redraw only this part.
+  PageRegion changed = PageRegion::wholePage();
 };
 
 class Display {

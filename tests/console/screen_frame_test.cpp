@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "console/font.h"
 #include "console/screen.h"
@@ -101,6 +104,105 @@ TEST(GraphicsPageFrame, IsThePageThroughItsPalette) {
   screen.frame();
   screen.drawLine({0, 0}, {0, 0}, 1);
   EXPECT_TRUE(screen.changed());
+}
+
+// Every pixel that differs from the frame before lies in the frame's changed
+// region, and a local drawing gives a local region.
+TEST(FrameChangedRegion, CoversEveryChangedPixelAndNoMoreThanTheDrawing) {
+  const std::vector<std::uint8_t> sprite = [] {
+    Screen source;
+    source.setScreenMode(9);
+    source.fillBox({0, 0}, {9, 4}, 12);
+    std::vector<std::uint8_t> block(4 + 5 * 4 * 2);
+    source.getSprite({0, 0}, {9, 4}, block);
+    return block;
+  }();
+  const struct {
+    std::string what;
+    std::function<void(Screen&)> draw;
+    bool whole;
+    host::PageRect within;  // when not whole: the region lies inside this
+  } cases[] = {
+      {"a die face", [](Screen& s) { s.locate(24, 16); s.printText("*   *"); }, false, {120, 322, 40, 14}},
+      {"a filled box", [](Screen& s) { s.fillBox({100, 50}, {90, 60}, 4); }, false, {90, 50, 11, 11}},
+      {"a box off the edge", [](Screen& s) { s.fillBox({630, 340}, {700, 400}, 4); }, false, {630, 340, 10, 10}},
+      {"a line", [](Screen& s) { s.drawLine({10, 200}, {50, 190}, 2); }, false, {10, 190, 41, 11}},
+      {"a styled outline", [](Screen& s) { s.drawBox({300, 20}, {310, 40}, 9, 0xF0F0); }, false, {300, 20, 11, 21}},
+      {"a block", [&sprite](Screen& s) { s.putSprite({200, 100}, sprite, PutAction::Xor); }, false, {200, 100, 10, 5}},
+      {"a scroll", [](Screen& s) { s.locate(24, 1); s.printLine("x"); }, false, {0, 0, 640, 336}},
+      {"a palette change", [](Screen& s) { s.setPalette(0, 1); }, true, {}},
+      {"a cleared page", [](Screen& s) { s.clearScreen(); }, true, {}},
+  };
+  for (const auto& c : cases) {
+    Screen screen;
+    screen.setScreenMode(9);
+    for (int i = 0; i < 40; ++i) screen.drawLine({i * 16, 0}, {639 - i * 16, 349}, i % 15 + 1);
+    screen.frame();
+    const std::vector<std::uint8_t> before(screen.page().begin(), screen.page().end());
+    c.draw(screen);
+    const host::Frame frame = screen.frame();
+    EXPECT_EQ(frame.changed.whole(), c.whole) << c.what;
+    if (!c.whole) {
+      const host::PageRect bounds = frame.changed.bounds();
+      EXPECT_EQ(host::unite(bounds, c.within), c.within) << c.what;
+    }
+    int differing = 0;
+    for (int y = 0; y < 350; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * 640 + x;
+        if (before[at] == frame.indices[at]) continue;
+        ++differing;
+        bool inside = false;
+        for (const host::PageRect& r : frame.changed.rects()) {
+          inside = inside || (x >= r.x && x < r.right() && y >= r.y && y < r.bottom());
+        }
+        ASSERT_TRUE(inside) << c.what << ": pixel " << x << "," << y << " changed outside the region";
+      }
+    }
+    if (!c.whole) {
+      EXPECT_GT(differing, 0) << c.what;
+    }
+    // Nothing more drawn: the next frame changes nothing.
+    EXPECT_TRUE(screen.frame().changed.empty()) << c.what;
+  }
+}
+
+TEST(FrameChangedRegion, CharacterCellsAndScreenSwitches) {
+  Screen screen;
+  EXPECT_TRUE(screen.frame().changed.whole());  // the first frame
+  screen.writeCell(3, 10, 'A', 0x1E);
+  screen.writeCell(3, 11, 'B', 0x1E);
+  host::Frame frame = screen.frame();
+  ASSERT_EQ(frame.changed.rects().size(), 1u);
+  EXPECT_EQ(frame.changed.rects()[0], (host::PageRect{72, 28, 16, 14}));
+  screen.writeCell(3, 11, 'B', 0x1E);  // the same cell again: nothing to show
+  EXPECT_TRUE(screen.frame().changed.empty());
+  screen.setScreenMode(9);
+  EXPECT_TRUE(screen.frame().changed.whole());
+}
+
+TEST(PageRegion, MergesTouchingRectanglesAndStaysShort) {
+  host::PageRegion region;
+  region.add({10, 10, 5, 5});
+  region.add({15, 10, 5, 5});  // touches: one rectangle
+  ASSERT_EQ(region.rects().size(), 1u);
+  EXPECT_EQ(region.rects()[0], (host::PageRect{10, 10, 10, 5}));
+  region.add({-5, 345, 20, 20});  // clipped to the page
+  EXPECT_EQ(region.rects()[1], (host::PageRect{0, 345, 15, 5}));
+  region.add({700, 10, 5, 5});  // off the page: nothing
+  EXPECT_EQ(region.rects().size(), 2u);
+  // Far more rectangles than fit: still every one is covered.
+  for (int i = 0; i < 30; ++i) region.add({i * 20, (i * 37) % 340, 3, 3});
+  EXPECT_LE(region.rects().size(), host::PageRegion::maxRects);
+  for (int i = 0; i < 30; ++i) {
+    const host::PageRect small{i * 20, (i * 37) % 340, 3, 3};
+    bool covered = false;
+    for (const host::PageRect& r : region.rects()) covered = covered || host::unite(r, small) == r;
+    EXPECT_TRUE(covered) << i;
+  }
+  EXPECT_FALSE(region.whole());
+  region.add({0, 0, 640, 350});
+  EXPECT_TRUE(region.whole());
 }
 
 }  // namespace
