@@ -59,6 +59,8 @@ openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 wait_for 5 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window' \
   || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+# openbox names itself before it takes over the screen: give it a moment.
+sleep 1
 
 # --- the sound server: one null sink, reached through a socket of our own
 PULSE_SOCKET="$WORK/runtime/pulse.socket"

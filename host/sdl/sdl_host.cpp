@@ -9,6 +9,10 @@
 #include <ctime>
 #include <thread>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 #include "host/common/stop_signals.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
@@ -46,6 +50,28 @@ long long microsecondsBetween(Clock::time_point from, Clock::time_point to) {
   return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
 }
 
+// Copies the rows of `changed` that differ from `picture` into it; returns
+// the part that really differed.
+PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegion& changed,
+                           std::vector<std::uint8_t>& picture) {
+  PageRegion differed;
+  for (const PageRect& area : changed.rects()) {
+    int first = -1;
+    int last = -1;
+    for (int y = area.y; y < area.bottom(); ++y) {
+      const std::size_t start = static_cast<std::size_t>(y) * Frame::width + static_cast<std::size_t>(area.x);
+      const auto from = indices.begin() + static_cast<std::ptrdiff_t>(start);
+      const auto to = picture.begin() + static_cast<std::ptrdiff_t>(start);
+      if (std::equal(from, from + area.width, to)) continue;
+      std::copy(from, from + area.width, to);
+      if (first < 0) first = y;
+      last = y;
+    }
+    if (first >= 0) differed.add(PageRect{area.x, first, area.width, last - first + 1});
+  }
+  return differed;
+}
+
 long long realtimeNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -76,6 +102,10 @@ SdlHost::~SdlHost() { shutDown(); }
 int SdlHost::run(const std::function<Ending()>& program) {
   Ending ending;
   std::thread worker([&] {
+#ifdef __linux__
+    // Named, so that per-thread figures (top -H, /proc) tell it apart.
+    pthread_setname_np(pthread_self(), "program");
+#endif
     ending = runGuarded(program);
     programDone_.store(true);
     wakeEventLoop();
@@ -146,7 +176,8 @@ void SdlHost::runEventLoop() {
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
     drainRecording();
-    if (takeNewPicture()) redraw = true;
+    if (takeNewPicture() || windowNeedsDraw_) redraw = true;
+    windowNeedsDraw_ = false;
     // Nothing is drawn before the program's first picture (so it is not
     // held up behind a blank one) unless the program is slow to show it.
     if (!programPictureTaken_) {
@@ -192,12 +223,11 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: {
-          // The window's size or visibility changed: draw again.
-          std::lock_guard hold(pictureMutex_);
-          pictureWaiting_ = true;
+        case SDL_WINDOWEVENT_RESTORED:
+          // The window's size or visibility changed: show all of it again.
+          window_->repaintAll();
+          windowNeedsDraw_ = true;
           break;
-        }
         default:
           break;
       }
@@ -268,7 +298,8 @@ bool SdlHost::takeNewPicture() {
   if (!pictureWaiting_) return false;
   pictureWaiting_ = false;
   programPictureTaken_ = havePicture_;
-  window_->setPicture(pictureIndices_, picturePalette_);
+  window_->setPicture(pictureIndices_, picturePalette_, pictureChanged_);
+  pictureChanged_.clear();
   return true;
 }
 
@@ -319,11 +350,19 @@ void SdlHost::present(const Frame& frame) {
   bool wakeLoop = false;
   {
     std::lock_guard hold(pictureMutex_);
-    const bool same = havePicture_ && picturePalette_ == frame.palette &&
-                      std::equal(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
-    if (same) return;
+    PageRegion changed;
+    if (!havePicture_ || picturePalette_ != frame.palette || frame.changed.whole()) {
+      const bool same = havePicture_ && picturePalette_ == frame.palette &&
+                        std::equal(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
+      if (same) return;
+      std::copy(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
+      changed.addWholePage();
+    } else {
+      changed = copyChangedRows(frame.indices, frame.changed, pictureIndices_);
+      if (changed.empty()) return;
+    }
     if (!havePicture_) firstPictureAt_ = Clock::now();
-    std::copy(frame.indices.begin(), frame.indices.end(), pictureIndices_.begin());
+    pictureChanged_.add(changed);
     picturePalette_ = frame.palette;
     havePicture_ = true;
     wakeLoop = !pictureWaiting_;

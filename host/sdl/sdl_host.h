@@ -88,11 +88,13 @@ class SdlHost final : public HostBase {
   std::mutex pictureMutex_;
   std::vector<std::uint8_t> pictureIndices_;
   std::array<Rgb, 16> picturePalette_{};
+  PageRegion pictureChanged_;  // changed since the window last took it
   bool pictureWaiting_ = false;
   bool havePicture_ = false;
   std::chrono::steady_clock::time_point firstPictureAt_;
   bool programPictureTaken_ = false;  // main thread: a picture of the program's is up
   bool firstFrameShown_ = false;
+  bool windowNeedsDraw_ = false;  // main thread: the window lost its picture
 
   std::atomic<bool> programDone_{false};
 

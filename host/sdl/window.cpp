@@ -34,6 +34,19 @@ bool hasGraphicsProcessor() {
   return false;
 }
 
+// The user's choice of renderer, if any.
+const char* rendererWanted() { return SDL_GetHint(SDL_HINT_RENDER_DRIVER); }
+
+// Pixels of the surface laid out as ARGB8888 (alpha ignored), so the scaler
+// can write into them directly.
+bool takesArgbPixels(const SDL_Surface* surface) {
+  const SDL_PixelFormat* format = surface->format;
+  return format->BytesPerPixel == 4 && format->Rmask == 0xFF0000u && format->Gmask == 0x00FF00u &&
+         format->Bmask == 0x0000FFu;
+}
+
+SDL_Rect sdlRect(const Rect& rect) { return SDL_Rect{rect.x, rect.y, rect.width, rect.height}; }
+
 }  // namespace
 
 Window::~Window() { close(); }
@@ -58,91 +71,187 @@ bool Window::startDrawing(std::string& error) {
     return false;
   }
   // Without a graphics processor, OpenGL is itself a software rasteriser
-  // that is slow to start and costly per frame: SDL's own software renderer
-  // drawing straight into the window is the better choice then. The user's
-  // SDL_RENDER_DRIVER setting, if any, decides instead.
-  const bool chooseSoftware = SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !hasGraphicsProcessor();
-  if (chooseSoftware) {
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  } else {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // that is slow to start and costly per frame: the window surface, drawn
+  // by the CPU where the picture changed, is the better choice then. The
+  // user's SDL_RENDER_DRIVER setting, if any, decides instead.
+  const char* wanted = rendererWanted();
+  useSurface_ = wanted == nullptr ? !hasGraphicsProcessor() : SDL_strcasecmp(wanted, "software") == 0;
+  if (!useSurface_ && !startRenderer(error)) {
+    useSurface_ = true;
   }
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (useSurface_) {
+    // The surface of the window system itself, not a texture of a renderer.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+      error = SDL_GetError();
+      return false;
+    }
+  }
+  // Until the program shows something: a black page.
+  page_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, argbPixel(Rgb{}));
+  undrawn_.addWholePage();
+  repaintAll_ = true;
+  drawing_ = true;
+  return true;
+}
+
+bool Window::startRenderer(std::string& error) {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (renderer_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Frame::width,
-                            Frame::height);
-  if (page_ == nullptr) {
+  pageTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Frame::width,
+                                   Frame::height);
+  if (pageTexture_ == nullptr) {
     error = SDL_GetError();
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
     return false;
   }
-  SDL_SetTextureScaleMode(page_, SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(pageTexture_, SDL_ScaleModeNearest);
   targetsSupported_ = SDL_RenderTargetSupported(renderer_) == SDL_TRUE;
-  // Until the program shows something: a black page.
-  const std::vector<std::uint8_t> blank(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
-  setPicture(blank, std::array<Rgb, 16>{});
   return true;
 }
 
 void Window::close() {
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  if (page_ != nullptr) SDL_DestroyTexture(page_);
+  if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+  if (pageTexture_ != nullptr) SDL_DestroyTexture(pageTexture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  scaled_ = nullptr;
-  page_ = nullptr;
+  scaledTexture_ = nullptr;
+  pageTexture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = nullptr;
+  drawing_ = false;
 }
 
-void Window::setPicture(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette) {
-  if (page_ == nullptr) return;
-  void* pixels = nullptr;
-  int pitchBytes = 0;
-  if (SDL_LockTexture(page_, nullptr, &pixels, &pitchBytes) != 0) return;
-  const int pitchPixels = pitchBytes / static_cast<int>(sizeof(std::uint32_t));
-  const auto count = static_cast<std::size_t>(pitchPixels) * (Frame::height - 1) + Frame::width;
-  convertFrame(indices, palette, std::span<std::uint32_t>(static_cast<std::uint32_t*>(pixels), count), pitchPixels);
-  SDL_UnlockTexture(page_);
+void Window::setPicture(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette,
+                        const PageRegion& changed) {
+  if (!drawing_ || indices.size() < page_.size()) return;
+  std::array<std::uint32_t, 16> lookup{};
+  for (std::size_t i = 0; i < lookup.size(); ++i) lookup[i] = argbPixel(palette[i]);
+  for (const PageRect& area : changed.rects()) {
+    for (int y = area.y; y < area.bottom(); ++y) {
+      const std::size_t start = static_cast<std::size_t>(y) * Frame::width + static_cast<std::size_t>(area.x);
+      const std::uint8_t* from = indices.data() + start;
+      std::uint32_t* to = page_.data() + start;
+      for (int x = 0; x < area.width; ++x) to[x] = lookup[from[x] & 0x0F];
+    }
+  }
+  undrawn_.add(changed);
+}
+
+void Window::repaintAll() { repaintAll_ = true; }
+
+bool Window::visible() const {
+  return window_ != nullptr && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+}
+
+void Window::draw() {
+  if (!drawing_ || !visible()) return;
+  if (useSurface_) {
+    drawIntoSurface();
+  } else {
+    drawWithRenderer();
+  }
+}
+
+void Window::drawIntoSurface() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+  const Size size{surface->w, surface->h};
+  // A new surface (the window was resized) holds nothing yet.
+  const bool rescaleAll = surface != surface_ || size != scaler_.output() || undrawn_.whole();
+  if (!rescaleAll && !repaintAll_ && undrawn_.empty()) return;
+  scaler_.setOutput(size);
+  surface_ = surface;
+
+  std::vector<SDL_Rect> shown;
+  if (!rescaleAll) {
+    for (const PageRect& area : undrawn_.rects()) {
+      const Rect part = scaler_.outputRectFor(area);
+      if (part.width > 0 && part.height > 0) shown.push_back(sdlRect(part));
+    }
+  }
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const bool direct = takesArgbPixels(surface);
+  std::uint32_t* pixels = static_cast<std::uint32_t*>(surface->pixels);
+  int pitchPixels = surface->pitch / 4;
+  if (!direct) {
+    scratch_.resize(static_cast<std::size_t>(size.width) * size.height);
+    pixels = scratch_.data();
+    pitchPixels = size.width;
+  }
+  if (rescaleAll) {
+    scaler_.scaleAll(page_, pixels, pitchPixels);
+  } else {
+    for (const SDL_Rect& part : shown) scaler_.scale(page_, Rect{part.x, part.y, part.w, part.h}, pixels, pitchPixels);
+  }
+  if (!direct) {
+    // Into the surface's own pixel format.
+    const std::vector<SDL_Rect> whole{SDL_Rect{0, 0, size.width, size.height}};
+    for (const SDL_Rect& part : rescaleAll ? whole : shown) {
+      const std::uint32_t* from = scratch_.data() + static_cast<std::size_t>(part.y) * size.width + part.x;
+      auto* to = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(part.y) * surface->pitch +
+                 part.x * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(part.w, part.h, SDL_PIXELFORMAT_ARGB8888, from, size.width * 4, surface->format->format, to,
+                        surface->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+
+  if (rescaleAll || repaintAll_) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (!shown.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+  }
+  undrawn_.clear();
+  repaintAll_ = false;
 }
 
 bool Window::ensureScaledTexture(Size size) {
-  if (scaled_ != nullptr && scaledSize_ == size) return true;
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
-  if (scaled_ == nullptr) return false;
-  SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  if (scaledTexture_ != nullptr && scaledSize_ == size) return true;
+  if (scaledTexture_ != nullptr) SDL_DestroyTexture(scaledTexture_);
+  scaledTexture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.width, size.height);
+  if (scaledTexture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(scaledTexture_, SDL_ScaleModeLinear);
   scaledSize_ = size;
   return true;
 }
 
-void Window::draw() {
-  if (renderer_ == nullptr || page_ == nullptr) return;
+void Window::drawWithRenderer() {
+  if (renderer_ == nullptr || pageTexture_ == nullptr) return;
+  for (const PageRect& area : undrawn_.rects()) {
+    const SDL_Rect part{area.x, area.y, area.width, area.height};
+    const std::uint32_t* from = page_.data() + static_cast<std::size_t>(area.y) * Frame::width + area.x;
+    SDL_UpdateTexture(pageTexture_, &part, from, Frame::width * 4);
+  }
+  undrawn_.clear();
+  repaintAll_ = false;
+
   int outputWidth = 0;
   int outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
   const Rect picture = pictureRect(Size{outputWidth, outputHeight});
-  const SDL_Rect destination{picture.x, picture.y, picture.width, picture.height};
+  const SDL_Rect destination = sdlRect(picture);
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   // Scale by whole numbers with nearest filtering, then smooth down to the
   // picture: every page pixel covers the same area, edges stay sharp.
   const Size scaled = scaledPageSize(Size{picture.width, picture.height});
   const bool twoSteps = targetsSupported_ && ensureScaledTexture(scaled) &&
-                        SDL_SetRenderTarget(renderer_, scaled_) == 0;
+                        SDL_SetRenderTarget(renderer_, scaledTexture_) == 0;
   if (twoSteps) {
-    SDL_RenderCopy(renderer_, page_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, pageTexture_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, scaled_, nullptr, &destination);
+    SDL_RenderCopy(renderer_, scaledTexture_, nullptr, &destination);
   } else {
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, page_, nullptr, &destination);
+    SDL_RenderCopy(renderer_, pageTexture_, nullptr, &destination);
   }
   SDL_RenderPresent(renderer_);
 }

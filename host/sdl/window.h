@@ -1,18 +1,27 @@
 // The game's window: the page as a sharp 4:3 picture, centred with black
-// bars, redrawn when the picture or the window changes.
+// bars, redrawn where the picture or the window changes.
+//
+// Without a graphics processor (or with SDL_RENDER_DRIVER=software) the
+// window keeps its scaled picture in the window surface and rescales and
+// shows only the rectangles that changed; with one, a renderer draws the
+// whole picture each time from a texture updated where it changed. Nothing
+// is drawn while the window is hidden or minimised.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "host/sdl/picture_layout.h"
+#include "host/sdl/picture_scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace host::sdl {
 
@@ -26,15 +35,22 @@ class Window {
   // Opens the window (video must be initialised). On failure returns false
   // and sets `error` to the cause.
   bool open(bool fullscreen, std::string& error);
-  // Sets up drawing into the open window (the slow part of opening: it may
-  // run while the program starts). Until then nothing is drawn.
+  // Sets up drawing into the open window (it may run while the program
+  // starts). Until then nothing is drawn.
   bool startDrawing(std::string& error);
   void close();
 
-  // Makes `indices` through `palette` the picture (Frame::width x height).
-  void setPicture(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette);
-  // Draws the picture into the window and shows it.
+  // Makes `indices` through `palette` the picture (Frame::width x height);
+  // only the pixels in `changed` differ from the picture before.
+  void setPicture(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette,
+                  const PageRegion& changed);
+  // The window lost what it showed (exposed, shown again): the next draw
+  // shows the whole picture again.
+  void repaintAll();
+  // Shows what changed since the last draw, if the window can be seen.
   void draw();
+  // False while the window is hidden or minimised.
+  bool visible() const;
   void toggleFullscreen();
   // The page pixel under a point in window coordinates.
   PagePoint pagePointAt(int x, int y) const;
@@ -42,12 +58,29 @@ class Window {
   double refreshPeriodSeconds() const;
 
  private:
+  bool startRenderer(std::string& error);
+  void drawIntoSurface();
+  void drawWithRenderer();
   bool ensureScaledTexture(Size size);
 
   SDL_Window* window_ = nullptr;
+
+  // The page as ARGB8888 pixels, and what changed in it since the last draw.
+  std::vector<std::uint32_t> page_;
+  PageRegion undrawn_;
+  bool repaintAll_ = true;
+  bool drawing_ = false;
+
+  // The window surface: the scaled picture stays in it between draws.
+  bool useSurface_ = false;
+  SDL_Surface* surface_ = nullptr;  // the one last drawn into
+  PictureScaler scaler_;
+  std::vector<std::uint32_t> scratch_;  // for a surface of another pixel format
+
+  // The renderer.
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* page_ = nullptr;    // 640 x 350, streaming
-  SDL_Texture* scaled_ = nullptr;  // the page scaled by whole numbers
+  SDL_Texture* pageTexture_ = nullptr;    // 640 x 350, streaming
+  SDL_Texture* scaledTexture_ = nullptr;  // the page scaled by whole numbers
   Size scaledSize_;
   bool targetsSupported_ = false;
 };
