@@ -50,6 +50,10 @@ class AudioSource {
   // a host that keeps virtual time lets a wait for the sound last until the
   // next tick. Constant for the source's life.
   virtual SampleSpan tickLength() const = 0;
+  // True while nothing sounds and nothing is queued: until the program
+  // changes the sound (under the audio lock) render gives only silence, so
+  // a host may render less often. Called with the audio lock held.
+  virtual bool idle() const { return false; }
 };
 
 class AudioDevice;

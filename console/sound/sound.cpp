@@ -180,6 +180,8 @@ host::SampleSpan Sound::tickLength() const {
   return {SampleClock::samplesPerTickNumerator, SampleClock::samplesPerTickDenominator};
 }
 
+bool Sound::idle() const { return !impl_->player.running() && impl_->queue.empty() && impl_->synth.quiet(); }
+
 void Sound::setLog(host::SoundLog* log) {
   impl_->log = log;
 }

@@ -36,6 +36,7 @@ class Sound final : public host::AudioSource {
   void advance(std::uint64_t frames) override;
   void setLog(host::SoundLog* log) override;
   host::SampleSpan tickLength() const override;
+  bool idle() const override;
 
  private:
   struct Impl;

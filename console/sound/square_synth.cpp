@@ -135,6 +135,17 @@ void SquareSynth::render(std::span<std::int16_t> out) {
   }
 }
 
+bool SquareSynth::quiet() const {
+  // The filters only decay from here; below these the output stays 0.
+  constexpr float negligible = 0.1f;
+  if (sounding_ || level_ != 0.0f) return false;
+  if (std::fabs(lowPassState_) >= negligible || std::fabs(dcLastInput_) >= negligible ||
+      std::fabs(dcLastOutput_) >= negligible) {
+    return false;
+  }
+  return std::all_of(pending_.begin(), pending_.end(), [](float value) { return value == 0.0f; });
+}
+
 void SquareSynth::skip(std::uint64_t frames) {
   if (frames == 0) return;
   outputSample_ += frames;

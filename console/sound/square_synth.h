@@ -38,6 +38,8 @@ class SquareSynth {
   void silence();
 
   void render(std::span<std::int16_t> out);
+  // No tone, and what is left of the last one rounds to silence for good.
+  bool quiet() const;
   // Lets `frames` samples pass unheard: the tone keeps its phase, the speaker
   // rests.
   void skip(std::uint64_t frames);

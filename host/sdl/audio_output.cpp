@@ -11,6 +11,10 @@ namespace {
 constexpr int requestedBufferFrames = 512;
 constexpr auto silentClockStep = std::chrono::milliseconds(5);
 constexpr auto bufferWaitLimit = std::chrono::milliseconds(2);
+// The sound must be idle this many buffers in a row before the device
+// thread rests, and rests at most this long at a time.
+constexpr int idleBuffersBeforeRest = 8;
+constexpr auto longestRest = std::chrono::milliseconds(100);
 
 // Samples of 48 kHz in `elapsed`, exactly (no drift however long the run).
 std::uint64_t samplesIn(std::chrono::nanoseconds elapsed) {
@@ -37,9 +41,15 @@ AudioOutput::AudioOutput(OutputLevel level, SampleRing* recording, std::string u
 
 AudioOutput::~AudioOutput() { close(); }
 
+void AudioOutput::attach(AudioSource& source) {
+  const std::lock_guard hold(sourceLock_);
+  if (source_ == nullptr) source_ = &source;
+}
+
 void AudioOutput::open() {
   if (opened_) return;
   opened_ = true;
+
   std::string cause = unavailable_;
   if (cause.empty()) {
     SDL_AudioSpec wanted{};
@@ -66,17 +76,25 @@ void AudioOutput::open() {
   silentClock_ = std::thread([this] { runSilentClock(); });
 }
 
-void AudioOutput::attach(AudioSource& source) {
-  const std::lock_guard hold(sourceLock_);
-  if (source_ == nullptr) source_ = &source;
-}
-
 void AudioOutput::detach() {
-  const std::lock_guard hold(sourceLock_);
+  lock();
   source_ = nullptr;
+  unlock();
 }
 
-void AudioOutput::lock() { sourceLock_.lock(); }
+void AudioOutput::lock() {
+  // The program is about to change the sound: a resting device thread must
+  // not hold it up.
+  {
+    std::lock_guard hold(restMutex_);
+    wakeRequested_ = true;
+  }
+  restSignal_.notify_all();
+  sourceLock_.lock();
+  // What it changes lands at this moment of the sound, not at the start of
+  // the rest: the time rested so far passes first.
+  catchUp();
+}
 
 void AudioOutput::unlock() { sourceLock_.unlock(); }
 
@@ -88,6 +106,11 @@ void AudioOutput::awaitBuffer() {
 
 void AudioOutput::close() {
   if (device_ != 0) {
+    {
+      std::lock_guard hold(restMutex_);
+      closing_ = true;
+    }
+    restSignal_.notify_all();
     SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
@@ -108,17 +131,72 @@ void AudioOutput::deviceCallback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 void AudioOutput::fill(std::span<std::int16_t> out) {
+  restWhileIdle();
   {
-    const std::lock_guard hold(sourceLock_);
+    std::lock_guard hold(sourceLock_);
+    catchUp();
     if (source_ == nullptr) {
       std::fill(out.begin(), out.end(), std::int16_t{0});
     } else {
       source_->render(out);
     }
+    // Under the lock: a catch-up on the program's thread writes to it too.
+    if (recording_ != nullptr) recording_->write(out);
   }
-  if (recording_ != nullptr) recording_->write(out);
   applyLevel(out, level_);
   bufferDone();
+}
+
+// While the sound stays silent with nothing queued, rendering a buffer every
+// few milliseconds only wakes the machine: the thread rests instead (the
+// device plays silence meanwhile) until the program takes the audio lock,
+// which it does before it queues or changes any sound. The time rested
+// still passes for the sound: the player's clock runs on and the recording
+// gets the silence, so both keep the pace of the wall clock.
+void AudioOutput::restWhileIdle() {
+  {
+    const std::lock_guard holdSource(sourceLock_);
+    const bool idle = source_ != nullptr && source_->idle();
+    const std::lock_guard hold(restMutex_);
+    const bool woken = wakeRequested_;
+    wakeRequested_ = false;
+    if (woken || closing_ || !idle) {
+      idleBuffers_ = 0;
+      return;
+    }
+    if (++idleBuffers_ < idleBuffersBeforeRest) return;
+    restingSince_ = std::chrono::steady_clock::now();
+  }
+  std::unique_lock wait(restMutex_);
+  restSignal_.wait_for(wait, longestRest, [&] { return wakeRequested_ || closing_; });
+  wait.unlock();
+  // The rest is over: the buffer that follows runs from now.
+  const std::lock_guard holdSource(sourceLock_);
+  catchUp();
+  restingSince_.reset();
+}
+
+void AudioOutput::catchUp() {
+  if (!restingSince_) return;
+  const auto now = std::chrono::steady_clock::now();
+  const std::uint64_t samples = samplesIn(now - *restingSince_);
+  restingSince_ = now;
+  if (source_ != nullptr) passUnheard(samples);
+}
+
+void AudioOutput::passUnheard(std::uint64_t samples) {
+  if (samples == 0) return;
+  if (recording_ == nullptr) {
+    source_->advance(samples);
+    return;
+  }
+  while (samples > 0) {
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(samples, silence_.size()));
+    const std::span<std::int16_t> part(silence_.data(), count);
+    source_->render(part);
+    recording_->write(part);
+    samples -= count;
+  }
 }
 
 void AudioOutput::bufferDone() {

@@ -3,12 +3,14 @@
 // keeps the sound running silently at the real rate.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -41,12 +43,14 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   // Opens the device (or, without one, starts the silent clock). Called on
-  // the main thread, once drawing is set up: SDL is not called from two
-  // threads at once. Until a source is attached the device plays silence.
+  // the main thread: SDL is not called from two threads at once. Until a
+  // source is attached the device plays silence.
   void open();
   // Connects the sound; it runs from the next buffer of an open output on.
   // Makes no SDL call, so the program's thread may call it at any time.
   void attach(AudioSource& source);
+  // Why there is no audio at all, found out after construction.
+  void setUnavailable(std::string cause) { unavailable_ = std::move(cause); }
   // After this returns the source is called no more; the device plays silence.
   void detach();
   // Holds the source's ticks off (the device's callback and the silent
@@ -61,6 +65,10 @@ class AudioOutput {
  private:
   static void deviceCallback(void* self, std::uint8_t* stream, int bytes);
   void fill(std::span<std::int16_t> out);
+  void restWhileIdle();
+  // Passes the time rested so far to the source. Under sourceLock_.
+  void catchUp();
+  void passUnheard(std::uint64_t samples);
   void bufferDone();
   void runSilentClock();
 
@@ -72,10 +80,20 @@ class AudioOutput {
 
   std::uint32_t device_ = 0;  // 0: no device
 
-  // Held around every call of the source.
+  // While the sound is idle the device thread rests between buffers;
+  // taking the audio lock or closing wakes it.
+  std::mutex restMutex_;
+  std::condition_variable restSignal_;
+  bool wakeRequested_ = false;  // under restMutex_
+  bool closing_ = false;        // under restMutex_
+  int idleBuffers_ = 0;         // audio thread
+  std::optional<std::chrono::steady_clock::time_point> restingSince_;  // under sourceLock_
+  std::array<std::int16_t, 1024> silence_{};
+
+  // Held while the source is called and while the program changes it (the
+  // audio lock), with a device or without one.
   std::recursive_mutex sourceLock_;
   bool opened_ = false;
-
   // Without a device: the clock thread.
   std::thread silentClock_;
   std::mutex stopMutex_;
