@@ -1,8 +1,11 @@
 // Without an audio device the sound runs on a clock of its own: one warning,
 // the player keeps moving, the audio lock holds it off, and a recording gets
-// the samples.
+// the samples. With one (SDL's timer-driven stand-in device), an idle sound
+// lets the device thread rest, keeping the pace, until the lock wakes it.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -77,6 +80,85 @@ TEST(SdlSilentAudio, ARecordingGetsTheSamplesBeforeTheLevel) {
   EXPECT_EQ(samples[0], 1234);
   EXPECT_EQ(samples[got - 1], 1234);
   EXPECT_EQ(source.advanced, 0u);
+}
+
+// A source that says whether it is idle, and counts what it is asked for.
+class IdleSource : public AudioSource {
+ public:
+  std::atomic<bool> idleNow{true};
+  std::atomic<std::uint64_t> renderCalls{0};
+  std::atomic<std::uint64_t> samples{0};  // rendered or advanced
+  void render(std::span<std::int16_t> out) override {
+    std::fill(out.begin(), out.end(), std::int16_t{0});
+    ++renderCalls;
+    samples += out.size();
+  }
+  void advance(std::uint64_t frames) override { samples += frames; }
+  void setLog(SoundLog*) override {}
+  SampleSpan tickLength() const override { return {}; }
+  bool idle() const override { return idleNow; }
+};
+
+class SdlAudioDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  }
+  void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+};
+
+TEST_F(SdlAudioDevice, AnIdleSoundRestsTheDeviceThreadKeepingThePaceAndTheLockWakesIt) {
+  IdleSource source;
+  std::vector<std::string> warnings;
+  AudioOutput output(OutputLevel{}, nullptr, "", [&](std::string_view line) { warnings.emplace_back(line); });
+  const auto started = std::chrono::steady_clock::now();
+  output.attach(source);
+  ASSERT_TRUE(warnings.empty()) << warnings.front();
+  std::this_thread::sleep_for(800ms);
+
+  // A buffer every 10.7 ms would be 75 of them; resting, a handful.
+  EXPECT_LT(source.renderCalls, 30u);
+  // The time rested still passed for the sound.
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const auto expected = static_cast<std::uint64_t>(elapsed * AudioSource::sampleRate);
+  EXPECT_GT(source.samples, expected * 7 / 10);
+  EXPECT_LT(source.samples, expected + AudioSource::sampleRate / 5);
+
+  // Taking the lock does not wait out a rest (each lasts up to 100 ms).
+  std::vector<double> waits;
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(150ms);
+    const auto before = std::chrono::steady_clock::now();
+    output.lock();
+    waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
+    output.unlock();
+  }
+  std::sort(waits.begin(), waits.end());
+  EXPECT_LT(waits[2], 50.0);
+
+  // A sound that is not idle gets every buffer again.
+  source.idleNow = false;
+  const std::uint64_t callsBefore = source.renderCalls;
+  std::this_thread::sleep_for(300ms);
+  EXPECT_GT(source.renderCalls - callsBefore, 10u);
+  output.close();
+}
+
+TEST_F(SdlAudioDevice, ARecordingGetsTheSilenceOfTheRests) {
+  SampleRing ring(1 << 18);
+  IdleSource source;
+  AudioOutput output(OutputLevel{}, &ring, "", [](std::string_view) {});
+  const auto started = std::chrono::steady_clock::now();
+  output.attach(source);
+  std::this_thread::sleep_for(600ms);
+  output.close();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::vector<std::int16_t> recorded(1 << 18);
+  const std::size_t got = ring.read(recorded);
+  EXPECT_EQ(got, source.samples.load());
+  EXPECT_GT(got, static_cast<std::size_t>(elapsed * AudioSource::sampleRate * 0.7));
+  EXPECT_EQ(ring.lost(), 0u);
 }
 
 }  // namespace
