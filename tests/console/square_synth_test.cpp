@@ -189,4 +189,24 @@ TEST(SoundSynthesis, AnyStretchOfTimePassesInOneStep) {
   EXPECT_NEAR(tick, ticksBefore, 2.0L);
 }
 
+// Idle: nothing sounds, nothing is queued, and all that is left of the last
+// tone rounds to silence; from then on render gives only zeros.
+TEST(SoundSynthesis, IsIdleOnceTheLastToneHasDiedAway) {
+  SoundUnderTest s;
+  EXPECT_TRUE(s.sound.idle());
+  s.sound.playMusic("MB L16 CD");
+  EXPECT_FALSE(s.sound.idle());  // queued
+  std::vector<std::int16_t> out = render(s, 4800);
+  EXPECT_FALSE(s.sound.idle());  // sounding
+  bool becameIdle = false;
+  for (int i = 0; i < 100 && !becameIdle; ++i) {
+    out = render(s, 512);
+    becameIdle = s.sound.idle();
+  }
+  ASSERT_TRUE(becameIdle);
+  out = render(s, 48000);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t x) { return x == 0; }));
+  EXPECT_TRUE(s.sound.idle());
+}
+
 }  // namespace
