@@ -1,50 +1,42 @@
-# Measures the SDL2 host under Xvfb: CPU while the program waits for a key,
-# start-up to the first frame shown, key press to the program taking it,
-# and (when built) the frame conversion benchmark.
-#   bash bench/sdl_measure.sh [build folder]   (default: build)
+# Measures the SDL2 host on a desktop like a player's (Xvfb at 1920 x 1080
+# with openbox, SDL's software renderer, pulseaudio into a null sink): CPU
+# while the program waits for a key, start-up from launch to the first
+# picture shown (with the time of each step on the way), key press to the
+# program taking it, and (when built) the frame conversion benchmark.
+#   bash bench/sdl_measure.sh [build folder] [start-up runs]
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
 SOURCE=$(dirname "$HERE")
 BUILD=$(cd "${1:-$SOURCE/build}" && pwd) || { echo "no build folder" >&2; exit 1; }
-source "$SOURCE/tests/e2e/sdl_common.bash" "$BUILD/run" "$SOURCE"
+RUNS=${2:-9}
+source "$HERE/desktop_common.bash" "$BUILD"
 
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+median() { sort -n | awk '{a[NR] = $1} END {if (NR == 0) print "-"; else print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 echo "== CPU while CREDIT.EXE waits for a key (10 s)"
 start CREDIT.EXE
 sleep 1
-# Per thread: ticks from stat, and the exact run time (ns) and runs from schedstat.
-thread_ticks() {
-  for task in /proc/"$PROGRAM_PID"/task/*; do
-    echo "$(basename "$task") $(cat "$task/comm") $(awk '{print $14 + $15}' "$task/stat") $(cut -d' ' -f1,3 "$task/schedstat")"
-  done
-}
-before=$(cpu_ticks "$PROGRAM_PID")
-thread_ticks >"$WORK/threads-before.txt"
-sleep 10
-after=$(cpu_ticks "$PROGRAM_PID")
-thread_ticks >"$WORK/threads-after.txt"
-awk -v t=$((after - before)) -v hz="$ticks_per_second" \
-  'BEGIN {printf "cpu: %.2f %% of one core (%d ticks of 1/%d s in 10 s; target < 1 %%)\n", 100 * t / hz / 10, t, hz}'
-join "$WORK/threads-before.txt" "$WORK/threads-after.txt" | awk '
-  {ns += $8 - $4; printf "  thread %s %s: %d ticks, %.3f %% exact, %d wake-ups/s\n", $1, $2, $7 - $3, ($8 - $4) / 1e8, ($9 - $5) / 10}
-  END {printf "cpu (exact, from schedstat): %.2f %% of one core\n", ns / 1e8}'
+cpu_over 10 "CREDIT.EXE waiting (target < 1 %)"
 keys space
 finish 10
 
-echo "== start-up: launch to first frame shown (5 runs)"
-for _ in 1 2 3 4 5; do
+echo "== start-up: launch to first picture shown ($RUNS runs of CREDIT.EXE)"
+: >"$WORK/steps.txt"
+for _ in $(seq "$RUNS"); do
   launched=$(date +%s%N)
   start CREDIT.EXE
-  shown=$(grep -o 'realtime [0-9]*' "$WORK/stderr.txt" | head -n1 | cut -d' ' -f2)
-  echo $(((shown - launched) / 1000))
+  # Every step as "name<TAB>ms after launch".
+  sed -n 's/^timing: start-up \(.*\) (realtime \([0-9]*\) ns)$/\1\t\2/p; s/^timing: \(first frame shown\).*(realtime \([0-9]*\) ns)$/\1\t\2/p' \
+    "$WORK/stderr.txt" | awk -F'\t' -v t0="$launched" '{printf "%s\t%.1f\n", $1, ($2 - t0) / 1e6}' >>"$WORK/steps.txt"
   keys space
   finish 10
-done >"$WORK/startup.txt"
-echo "start-up: median $(median <"$WORK/startup.txt" | awk '{printf "%.1f", $1 / 1000}') ms," \
-  "runs (us): $(tr '\n' ' ' <"$WORK/startup.txt")(target < 150 ms)"
+done
+# The steps in the order of their medians.
+awk -F'\t' '{print $1}' "$WORK/steps.txt" | sort -u | while read -r step; do
+  values=$(awk -F'\t' -v s="$step" '$1 == s {print $2}' "$WORK/steps.txt")
+  printf '%s\t%s\t%s\n' "$(echo "$values" | median)" "$step" "$(echo $values)"
+done | sort -n | awk -F'\t' '{printf "  %-26s median %6s ms after launch  (runs: %s)\n", $2, $1, $3}'
+echo "start-up: first picture shown median $(awk -F'\t' '$1 == "first frame shown" {print $2}' "$WORK/steps.txt" | median) ms after launch (target < 50 ms)"
 
 echo "== key press to takeKey at the player prompt (20 keys)"
 start periwoxs
@@ -54,8 +46,7 @@ for _ in $(seq 20); do
   keys x
   sleep 0.15
 done
-kill -TERM "$PROGRAM_PID"
-finish 10
+stop_program
 grep -o 'key 120/45 taken [0-9]* us' "$WORK/stderr.txt" | awk '{print $4}' >"$WORK/keys.txt"
 [ -s "$WORK/keys.txt" ] || fail "no key timings"
 echo "key latency: median $(median <"$WORK/keys.txt") us, worst $(sort -n "$WORK/keys.txt" | tail -n1) us" \

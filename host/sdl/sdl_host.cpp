@@ -78,6 +78,12 @@ long long realtimeNanoseconds() {
   return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
 }
 
+// One step of the start-up done, for the start-up measuring script: the
+// wall clock, to set against the moment the program was launched.
+void markStartup(bool wanted, const char* step) {
+  if (wanted) std::fprintf(stderr, "timing: start-up %s (realtime %lld ns)\n", step, realtimeNanoseconds());
+}
+
 }  // namespace
 
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
@@ -113,6 +119,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
   // Setting up drawing takes a while; the program starts meanwhile.
   std::string error;
   const bool drawing = window_->startDrawing(error);
+  markStartup(printTimings_, "drawing set up");
   if (printTimings_) {
     std::fprintf(stderr, "timing: drawing set up %.1f ms after start\n",
                  microsecondsBetween(started_, Clock::now()) / 1000.0);
@@ -361,7 +368,10 @@ void SdlHost::present(const Frame& frame) {
       changed = copyChangedRows(frame.indices, frame.changed, pictureIndices_);
       if (changed.empty()) return;
     }
-    if (!havePicture_) firstPictureAt_ = Clock::now();
+    if (!havePicture_) {
+      firstPictureAt_ = Clock::now();
+      markStartup(printTimings_, "program's first picture");
+    }
     pictureChanged_.add(changed);
     picturePalette_ = frame.palette;
     havePicture_ = true;
@@ -421,7 +431,10 @@ void SdlHost::letPass(std::chrono::microseconds span) {
   }
 }
 
-void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
+void SdlHost::attachAudio(AudioSource& source) {
+  audio_.attach(source);
+  markStartup(printTimings_, "audio device open");
+}
 void SdlHost::detachAudio() { audio_.detach(); }
 void SdlHost::holdAudio() { audio_.lock(); }
 void SdlHost::releaseAudio() { audio_.unlock(); }
@@ -472,11 +485,14 @@ namespace host {
 
 std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error) {
   const auto started = std::chrono::steady_clock::now();
+  const bool timings = sdl::timingsWanted();
+  sdl::markStartup(timings, "host starts");
   std::string cause;
   if (!sdl::startVideo(cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     return nullptr;
   }
+  sdl::markStartup(timings, "video started");
   // An output file that cannot be opened stops the run before the window
   // opens.
   std::unique_ptr<WavWriter> wav;
@@ -494,6 +510,7 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     SDL_Quit();
     return nullptr;
   }
+  sdl::markStartup(timings, "window open");
   Uint32 wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
   SDL_StartTextInput();
@@ -501,7 +518,8 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   // on it too, once drawing is set up (SdlHost::run).
   std::string audioUnavailable;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audioUnavailable = SDL_GetError();
-  if (sdl::timingsWanted()) {
+  sdl::markStartup(timings, "audio started");
+  if (timings) {
     std::fprintf(stderr, "timing: window open %.1f ms after start\n",
                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   }
