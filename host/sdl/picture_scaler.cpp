@@ -92,6 +92,7 @@ void PictureScaler::scale(std::span<const std::uint32_t> page, Rect area, std::u
   const int lastColumn = columns[count - 1].second;
   blendedRedBlue_.resize(static_cast<std::size_t>(Frame::width));
   blendedGreen_.resize(static_cast<std::size_t>(Frame::width));
+  blendedRounded_.resize(static_cast<std::size_t>(Frame::width));
 
   for (int y = top; y < bottom; ++y) {
     const Tap& row = rows_[static_cast<std::size_t>(y - picture_.y)];
@@ -112,9 +113,15 @@ void PictureScaler::scale(std::span<const std::uint32_t> page, Rect area, std::u
     for (int x = firstColumn; x <= lastColumn; ++x) {
       blendedRedBlue_[x] = spreadRedBlue(upper[x]) * keep + spreadRedBlue(lower[x]) * row.weight;
       blendedGreen_[x] = ((upper[x] >> 8) & 0xFFu) * keep + ((lower[x] >> 8) & 0xFFu) * row.weight;
+      blendedRounded_[x] = blend(upper[x], lower[x], row.weight);
     }
     for (int i = 0; i < count; ++i) {
       const Tap& column = columns[i];
+      // One column alone: the row blend rounded down, as the stretch gives it.
+      if (column.weight == 0) {
+        target[i] = blendedRounded_[column.first];
+        continue;
+      }
       const std::uint64_t redBlue = blendedRedBlue_[column.first] * (fullWeight - column.weight) +
                                     blendedRedBlue_[column.second] * column.weight;
       const std::uint32_t green =

@@ -55,6 +55,7 @@ class PictureScaler {
   // One output row's blend of its two page rows, before rounding.
   std::vector<std::uint64_t> blendedRedBlue_;
   std::vector<std::uint32_t> blendedGreen_;
+  std::vector<std::uint32_t> blendedRounded_;
 };
 
 }  // namespace host::sdl

@@ -87,14 +87,14 @@ void markStartup(bool wanted, const char* step) {
 }  // namespace
 
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-                 Clock::time_point started, std::string audioUnavailable, std::unique_ptr<WavWriter> wav)
+                 Clock::time_point started, std::unique_ptr<WavWriter> wav)
     : options_(options),
       window_(std::move(window)),
       wakeEvent_(wakeEvent),
       started_(started),
       wav_(std::move(wav)),
       recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
-      audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::move(audioUnavailable),
+      audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::string(),
              [this](std::string_view line) { warn(line); }) {
   printTimings_ = timingsWanted();
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
@@ -183,6 +183,7 @@ void SdlHost::runEventLoop() {
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
     drainRecording();
+    startAudioIfDue(loopStart);
     if (takeNewPicture() || windowNeedsDraw_) redraw = true;
     windowNeedsDraw_ = false;
     // Nothing is drawn before the program's first picture (so it is not
@@ -207,13 +208,20 @@ void SdlHost::runEventLoop() {
         }
       }
     }
-    // The audio device opens on this thread, once drawing is set up and the
-    // first picture is out (or the program is slow to give one), so that it
-    // holds up neither: SDL is never set up from two threads at once. The
-    // program's sound, attached meanwhile, starts with the device's first
-    // buffer.
-    if (firstFrameShown_ || Clock::now() - loopStart >= blankPageDelay) audio_.open();
+    // The sound starts right after the first picture is up.
+    startAudioIfDue(loopStart);
   }
+}
+
+void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
+  if (audioOpened_.load()) return;
+  const bool due = firstFrameShown_ || audioWanted_.load() || Clock::now() - loopStart >= blankPageDelay;
+  if (!due) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audio_.setUnavailable(SDL_GetError());
+  markStartup(printTimings_, "audio started");
+  audio_.open();
+  audioOpened_.store(true);
+  markStartup(printTimings_, "audio device open");
 }
 
 void SdlHost::handle(const SDL_Event& event) {
@@ -431,10 +439,7 @@ void SdlHost::letPass(std::chrono::microseconds span) {
   }
 }
 
-void SdlHost::attachAudio(AudioSource& source) {
-  audio_.attach(source);
-  markStartup(printTimings_, "audio device open");
-}
+void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
 void SdlHost::detachAudio() { audio_.detach(); }
 void SdlHost::holdAudio() { audio_.lock(); }
 void SdlHost::releaseAudio() { audio_.unlock(); }
@@ -442,6 +447,7 @@ void SdlHost::releaseAudio() { audio_.unlock(); }
 void SdlHost::awaitAudio() {
   throwIfClosing();
   idleRule_.activity(sinceStart_us());
+  if (!audioOpened_.load() && !audioWanted_.exchange(true)) wakeEventLoop();
   audio_.awaitBuffer();
   throwIfClosing();
 }
@@ -514,17 +520,13 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   Uint32 wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
   SDL_StartTextInput();
-  // The audio subsystem starts here, on the main thread; the device opens
-  // on it too, once drawing is set up (SdlHost::run).
-  std::string audioUnavailable;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audioUnavailable = SDL_GetError();
-  sdl::markStartup(timings, "audio started");
+  // The audio subsystem starts later, on the main thread, once the first
+  // picture is up.
   if (timings) {
     std::fprintf(stderr, "timing: window open %.1f ms after start\n",
                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   }
-  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started, std::move(audioUnavailable),
-                                        std::move(wav));
+  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started, std::move(wav));
 }
 
 }  // namespace host

@@ -31,11 +31,9 @@ namespace host::sdl {
 class SdlHost final : public HostBase {
  public:
   // Video must be initialised; `window` open.
-  // `audioUnavailable`: why the audio subsystem did not start, or empty.
   // `wav`: the open WAV file of --wav, or null.
   SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-          std::chrono::steady_clock::time_point started, std::string audioUnavailable,
-          std::unique_ptr<WavWriter> wav);
+          std::chrono::steady_clock::time_point started, std::unique_ptr<WavWriter> wav);
   ~SdlHost() override;
 
   int run(const std::function<Ending()>& program) override;
@@ -105,6 +103,13 @@ class SdlHost final : public HostBase {
   // The recording: the ring the audio thread fills and the file it drains
   // into, both there from the start to the end of the run, or neither.
   std::unique_ptr<WavWriter> wav_;
+  // The sound starts on the main thread once the first picture is up (so
+  // that opening the device does not hold the picture up), or sooner if
+  // the program waits for it.
+  void startAudioIfDue(std::chrono::steady_clock::time_point loopStart);
+  std::atomic<bool> audioOpened_{false};
+  std::atomic<bool> audioWanted_{false};
+
   std::unique_ptr<SampleRing> recording_;
   bool outputFailed_ = false;  // an output file could not be written
   std::vector<std::int16_t> drainBuffer_;

@@ -82,10 +82,14 @@ bool Window::startDrawing(std::string& error) {
   if (useSurface_) {
     // The surface of the window system itself, not a texture of a renderer.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
       error = SDL_GetError();
       return false;
     }
+    // Touch its memory now, while the program makes its first picture, so
+    // that drawing that picture is not slowed down by it.
+    SDL_FillRect(surface, nullptr, 0);
   }
   // Until the program shows something: a black page.
   page_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, argbPixel(Rgb{}));
