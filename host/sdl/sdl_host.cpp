@@ -80,8 +80,8 @@ long long realtimeNanoseconds() {
 
 // One step of the start-up done, for the start-up measuring script: the
 // wall clock, to set against the moment the program was launched.
-void markStartup(bool wanted, const char* step) {
-  if (wanted) std::fprintf(stderr, "timing: start-up %s (realtime %lld ns)\n", step, realtimeNanoseconds());
+void markStartup(bool wanted, const char* step, long long realtime = realtimeNanoseconds()) {
+  if (wanted) std::fprintf(stderr, "timing: start-up %s (realtime %lld ns)\n", step, realtime);
 }
 
 }  // namespace
@@ -492,12 +492,13 @@ namespace host {
 std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error) {
   const auto started = std::chrono::steady_clock::now();
   const bool timings = sdl::timingsWanted();
-  sdl::markStartup(timings, "host starts");
+  const long long hostStarts = sdl::realtimeNanoseconds();
   std::string cause;
   if (!sdl::startVideo(cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     return nullptr;
   }
+  sdl::markStartup(timings, "host starts", hostStarts);
   sdl::markStartup(timings, "video started");
   // An output file that cannot be opened stops the run before the window
   // opens.
