@@ -16,6 +16,7 @@ WORK=$(mktemp -d /tmp/periwoxs-bench.XXXXXX)
 XVFB_PID=""
 WM_PID=""
 PULSE_PID=""
+DBUS_PID=""
 PROGRAM_PID=""
 
 fail() {
@@ -29,7 +30,7 @@ fail() {
 
 cleanup() {
   if [ -n "$PROGRAM_PID" ] && kill -0 "$PROGRAM_PID" 2>/dev/null; then kill -KILL "$PROGRAM_PID" 2>/dev/null; fi
-  for pid in "$PULSE_PID" "$WM_PID" "$XVFB_PID"; do
+  for pid in "$PULSE_PID" "$DBUS_PID" "$WM_PID" "$XVFB_PID"; do
     if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; fi
   done
   rm -rf "$WORK"
@@ -61,6 +62,14 @@ wait_for 5 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q w
   || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 # openbox names itself before it takes over the screen: give it a moment.
 sleep 1
+
+# --- a session bus, as a desktop session has (without one, SDL tries to
+# start one for its input-method support at every launch)
+if command -v dbus-daemon >/dev/null 2>&1; then
+  DBUS_SESSION_BUS_ADDRESS=$(dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=3 3>"$WORK/dbus.pid" </dev/null 2>/dev/null | head -n1)
+  DBUS_PID=$(cat "$WORK/dbus.pid" 2>/dev/null)
+  export DBUS_SESSION_BUS_ADDRESS
+fi
 
 # --- the sound server: one null sink, reached through a socket of our own
 PULSE_SOCKET="$WORK/runtime/pulse.socket"
