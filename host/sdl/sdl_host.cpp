@@ -213,6 +213,10 @@ void SdlHost::runEventLoop() {
   }
 }
 
+// Opening the sound (about 10 ms with a sound server) waits until the first
+// picture is up, so it does not hold the picture up; sooner if the program
+// waits for its sound, and after blankPageDelay at the latest. It runs on
+// this thread, as all of SDL's setting up does.
 void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
   if (audioOpened_.load()) return;
   const bool due = firstFrameShown_ || audioWanted_.load() || Clock::now() - loopStart >= blankPageDelay;

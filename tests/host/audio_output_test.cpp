@@ -114,6 +114,7 @@ TEST_F(SdlAudioDevice, AnIdleSoundRestsTheDeviceThreadKeepingThePaceAndTheLockWa
   AudioOutput output(OutputLevel{}, nullptr, "", [&](std::string_view line) { warnings.emplace_back(line); });
   const auto started = std::chrono::steady_clock::now();
   output.attach(source);
+  output.open();
   ASSERT_TRUE(warnings.empty()) << warnings.front();
   std::this_thread::sleep_for(800ms);
 
@@ -151,6 +152,7 @@ TEST_F(SdlAudioDevice, ARecordingGetsTheSilenceOfTheRests) {
   AudioOutput output(OutputLevel{}, &ring, "", [](std::string_view) {});
   const auto started = std::chrono::steady_clock::now();
   output.attach(source);
+  output.open();
   std::this_thread::sleep_for(600ms);
   output.close();
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
