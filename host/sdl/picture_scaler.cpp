@@ -62,6 +62,7 @@ void PictureScaler::setOutput(Size output) {
   const Size scaled = scaledPageSize(Size{picture_.width, picture_.height});
   columns_ = tapsFor(Frame::width, scaled.width / Frame::width, picture_.width);
   rows_ = tapsFor(Frame::height, scaled.height / Frame::height, picture_.height);
+  columnsBlend_ = std::any_of(columns_.begin(), columns_.end(), [](const Tap& tap) { return tap.weight != 0; });
 }
 
 Rect PictureScaler::outputRectFor(const PageRect& area) const {
@@ -110,10 +111,12 @@ void PictureScaler::scale(std::span<const std::uint32_t> page, Rect area, std::u
     // then the columns, rounding down once at the end.
     const std::uint32_t* lower = page.data() + static_cast<std::size_t>(row.second) * Frame::width;
     const std::uint32_t keep = fullWeight - row.weight;
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-      blendedRedBlue_[x] = spreadRedBlue(upper[x]) * keep + spreadRedBlue(lower[x]) * row.weight;
-      blendedGreen_[x] = ((upper[x] >> 8) & 0xFFu) * keep + ((lower[x] >> 8) & 0xFFu) * row.weight;
-      blendedRounded_[x] = blend(upper[x], lower[x], row.weight);
+    for (int x = firstColumn; x <= lastColumn; ++x) blendedRounded_[x] = blend(upper[x], lower[x], row.weight);
+    if (columnsBlend_) {
+      for (int x = firstColumn; x <= lastColumn; ++x) {
+        blendedRedBlue_[x] = spreadRedBlue(upper[x]) * keep + spreadRedBlue(lower[x]) * row.weight;
+        blendedGreen_[x] = ((upper[x] >> 8) & 0xFFu) * keep + ((lower[x] >> 8) & 0xFFu) * row.weight;
+      }
     }
     for (int i = 0; i < count; ++i) {
       const Tap& column = columns[i];
