@@ -138,6 +138,17 @@ TEST_F(SdlAudioDevice, AnIdleSoundRestsTheDeviceThreadKeepingThePaceAndTheLockWa
   std::sort(waits.begin(), waits.end());
   EXPECT_LT(waits[2], 50.0);
 
+  // What the program changes under the lock lands at the moment it does so,
+  // not back at the start of a rest: the time rested so far has passed.
+  std::this_thread::sleep_for(150ms);
+  output.lock();
+  const double lockedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const auto soundAt = static_cast<double>(source.samples.load()) / AudioSource::sampleRate;
+  output.unlock();
+  // (The device runs a few buffers ahead of the wall clock, never behind.)
+  EXPECT_GT(soundAt, lockedAt - 0.02);
+  EXPECT_LT(soundAt, lockedAt + 0.08);
+
   // A sound that is not idle gets every buffer again.
   source.idleNow = false;
   const std::uint64_t callsBefore = source.renderCalls;
