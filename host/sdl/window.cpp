@@ -81,7 +81,7 @@ bool Window::startDrawing(std::string& error) {
   }
   if (useSurface_) {
     // The surface of the window system itself, not a texture of a renderer.
-    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
       error = SDL_GetError();
