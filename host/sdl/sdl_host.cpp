@@ -502,8 +502,7 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     return nullptr;
   }
-  sdl::markStartup(timings, "host starts", hostStarts);
-  sdl::markStartup(timings, "video started");
+  const long long videoStarted = sdl::realtimeNanoseconds();
   // An output file that cannot be opened stops the run before the window
   // opens.
   std::unique_ptr<WavWriter> wav;
@@ -514,6 +513,9 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
       return nullptr;
     }
   }
+  // (Printed only now, so that a refusal above stays one line.)
+  sdl::markStartup(timings, "host starts", hostStarts);
+  sdl::markStartup(timings, "video started", videoStarted);
   auto window = std::make_unique<sdl::Window>();
   if (!window->open(options.fullscreen, cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
