@@ -2,6 +2,8 @@
 # needs (as root with apt-get; otherwise they print the one line to run), build
 # with CMake and then play or test. `make install` installs under PREFIX
 # (DESTDIR honoured), `make package` makes the .deb in the build folder.
+# `make web` builds the web page into build-web/site/ with Emscripten;
+# `make test` builds it too and tests it in Chromium.
 
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
@@ -10,17 +12,33 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libcli11-dev \
             libgtest-dev libgmock-dev libbenchmark-dev libssl-dev xvfb xauth xdotool \
             imagemagick desktop-file-utils appstream groff-base dpkg-dev file
 
-.PHONY: play test build install package deps clean
+# The web page: the compiler, the browser for its test, node for the test.
+# Each is looked for by its command, so a node from elsewhere counts.
+WEB_DIR ?= build-web
+WEB_TOOLS := emcc:emscripten chromium:chromium node:nodejs npm:npm
+WEB_PACKAGES := node-acorn
+export NODE_PATH ?= /usr/share/nodejs
+
+.PHONY: play test build install package deps clean web web-deps web-site
 
 play: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target periwoxs credit
 	cd $(BUILD_DIR)/run && ./periwoxs $(ARGS)
 
-test: deps
+test: deps web-deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+	$(MAKE) web-site
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+web: web-deps web-site
+
+# The site alone, with what is installed.
+web-site:
+	emcmake cmake -S . -B $(WEB_DIR) -DPERIWOXS_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build $(WEB_DIR) -j $(JOBS)
+	@echo "The page is in $(WEB_DIR)/site/: serve it with (cd $(WEB_DIR)/site && python3 -m http.server)"
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -49,8 +67,28 @@ deps:
 	  fi; \
 	fi
 
+web-deps:
+	@missing=""; \
+	for entry in $(WEB_TOOLS); do \
+	  command -v $${entry%%:*} >/dev/null 2>&1 || missing="$$missing $${entry#*:}"; \
+	done; \
+	for p in $(WEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing </dev/null \
+	      || { apt-get update </dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing </dev/null; }; \
+	  else \
+	    echo "The web page needs these packages. Install them with:"; \
+	    echo "  sudo apt-get install$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(WEB_DIR)
 
 # Checks under sanitizers, each in a build folder of its own, with clang 16:
 #   make test-asan   the whole suite under AddressSanitizer and UBSan, and the
@@ -68,7 +106,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 2
 FUZZERS ?=
 SANITIZER_CMAKE := -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
-                   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIWOXS_BENCHMARKS=OFF
+                   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPERIWOXS_BENCHMARKS=OFF -DPERIWOXS_BROWSER_TEST=OFF
 # Every report fails its test; only third-party leaks are suppressed, by name.
 SANITIZER_ENV := ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer \
                  ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1 \

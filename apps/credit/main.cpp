@@ -1,45 +1,14 @@
 // CREDIT.EXE: the companion program the game hands over to when the players
 // leave. One credits screen on the character screen, one key, then the end.
-#include <string_view>
-
+#include "apps/credit/credits.h"
 #include "console/console.h"
 #include "host/launch.h"
-
-namespace {
-
-void printCentred(console::Console& console, int row, std::string_view text) {
-  const int column = (console::Screen::textColumns - static_cast<int>(text.size())) / 2 + 1;
-  console.locate(row, column);
-  console.printText(text);
-}
-
-void showCredits(console::Console& console) {
-  console.setColor(11, 1);
-  console.clearScreen();
-  console.setColor(14, 1);
-  printCentred(console, 5, "*** KoRu SOFTWARE ***");
-  console.setColor(15, 1);
-  printCentred(console, 8, "OFF TO PERIWOX's HOUSE");
-  console.setColor(11, 1);
-  printCentred(console, 11, "A race of ladders and chutes for one or two players.");
-  printCentred(console, 13, "This program is a faithful re-creation of the DOS game,");
-  printCentred(console, 14, "built anew from its written description alone:");
-  printCentred(console, 15, "the same board, the same tunes, the same pace.");
-  printCentred(console, 18, "Thank you for playing.");
-  console.setColor(15, 1);
-  printCentred(console, 22, "PRESS ANY KEY");
-  while (console.readKey().empty()) {
-  }
-  console.endProgram();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   return host::guardedMain("CREDIT.EXE", [&] {
     host::Launch launch = host::launchHost(argc, argv, "CREDIT.EXE");
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
-    return host.run([&] { return console::runProgram(host, {}, showCredits); });
+    return host.run([&] { return console::runProgram(host, {}, credit::showCredits); });
   });
 }

@@ -1,0 +1,26 @@
+// The web page's program: the game, with its companion on the same page in
+// place of the hand-off, on the web host. The companion is compiled into the
+// page, so there is no file of it whose digest could differ: the start-up
+// check has nothing to find.
+#include <optional>
+#include <string>
+
+#include "apps/credit/credits.h"
+#include "console/console.h"
+#include "game/steps.h"
+#include "host/web/page_settings.h"
+#include "host/web/web_host.h"
+
+int main() {
+  std::string error;
+  std::optional<host::web::WebSetup> setup = host::web::setupFromPage(error);
+  if (!setup) {
+    host::web::WebHost stopped{host::web::WebSetup{}};
+    stopped.warn(error);
+    return 2;
+  }
+  host::web::WebHost host(std::move(*setup));
+  host.addProgram("CREDIT.EXE", [&] { return console::runProgram(host, {}, credit::showCredits); });
+  const game::CompanionCheck nothingToCheck = [] { return std::optional<std::string>{}; };
+  return host.run([&] { return game::run(host, nothingToCheck); });
+}

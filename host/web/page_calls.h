@@ -1,0 +1,43 @@
+// The page's side of the web host: JavaScript functions of the page library
+// (page_library.js) that the host calls. The waits hand the thread back to
+// the browser and return when their time is up (Asyncify).
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+
+// The host the page's events go to (null: none any more); `scripted`: the
+// run takes its input from a script.
+void periwoxs_page_attach(void* host, int scripted);
+
+// Waits `ms` milliseconds (0: just lets the browser have its turn). `wakeOn`:
+// 1 ends the wait early at new input, 2 at the audio device's next request.
+void periwoxs_page_wait(double ms, int wakeOn);
+// New input arrived: a wait for input ends.
+void periwoxs_page_input(void);
+// The audio device took samples: a wait for the sound ends.
+void periwoxs_page_sound_moved(void);
+// The program changes the sound: a device paused through silence starts again.
+void periwoxs_page_sound_wanted(void);
+
+// Draws rows [firstRow, endRow) of the 640 x 350 RGBA picture at `rgba`.
+void periwoxs_page_draw(const std::uint8_t* rgba, int firstRow, int endRow);
+// The program's first picture is up.
+void periwoxs_page_first_picture(void);
+
+// Samples made in a scripted run, for the audio graph and the test's record.
+void periwoxs_page_feed(const std::int16_t* samples, int count);
+
+// Scripted runs: the canvas as it is now, kept under `name`; a trace line.
+void periwoxs_page_snapshot(const char* name);
+void periwoxs_page_trace(const char* line);
+
+// A line for the user.
+void periwoxs_page_warn(const char* line);
+
+// The run ended with `exitStatus`; waits until the player asks for another.
+void periwoxs_page_ended(int exitStatus);
+void periwoxs_page_await_play_again(void);
+
+}

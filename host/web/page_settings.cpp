@@ -1,0 +1,62 @@
+#include "host/web/page_settings.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+// The page's setting `name`, or null when it has none (a malloc'd string).
+EM_JS(char*, periwoxs_page_setting, (const char* name), {
+  const value = Module.periwoxsSetting(UTF8ToString(name));
+  if (value === null || value === undefined) return 0;
+  const length = lengthBytesUTF8(value) + 1;
+  const text = _malloc(length);
+  stringToUTF8(value, text, length);
+  return text;
+});
+
+namespace host::web {
+namespace {
+
+std::optional<std::string> setting(const char* name) {
+  const std::unique_ptr<char, decltype(&std::free)> value(periwoxs_page_setting(name), &std::free);
+  if (!value) return std::nullopt;
+  return std::string(value.get());
+}
+
+// "HH:MM:SS.hh", the hundredths optional.
+bool parseTime(const std::string& text, ClockReading& time) {
+  int h = 0, m = 0, s = 0, hh = 0;
+  char end = 0;
+  const int got = std::sscanf(text.c_str(), "%2d:%2d:%2d.%2d%c", &h, &m, &s, &hh, &end);
+  if (got != 3 && got != 4) return false;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || hh < 0 || hh > 99) return false;
+  time = ClockReading{h, m, s, hh};
+  return true;
+}
+
+}  // namespace
+
+std::optional<WebSetup> setupFromPage(std::string& error) {
+  WebSetup setup;
+  setup.speedText = setting("speed").value_or("");
+  if (const std::optional<std::string> script = setting("script")) {
+    setup.scriptName = setting("scriptName").value_or("script");
+    ParsedScript parsed = parseScript(*script, setup.scriptName);
+    if (!parsed.error.empty()) {
+      error = parsed.error;
+      return std::nullopt;
+    }
+    setup.script = std::move(parsed.events);
+    if (const std::optional<std::string> time = setting("time")) {
+      if (!parseTime(*time, setup.startTime)) {
+        error = "time: '" + *time + "' is not a time of day HH:MM:SS.hh";
+        return std::nullopt;
+      }
+    }
+  }
+  return setup;
+}
+
+}  // namespace host::web

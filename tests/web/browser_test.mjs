@@ -1,0 +1,362 @@
+// The web page in headless Chromium, against the headless host.
+//
+//   node browser_test.mjs SITE_DIR RUN_DIR SOURCE_DIR
+//
+// Scripted runs (the page's ?script= hook) of the recorded game scripts: every
+// snapshot read back from the canvas shows the same colours at every pixel as
+// the headless host's snapshot of the same script, the trace is the same line
+// for line (the whole game to the winner and the companion's credits), and the
+// samples fed to the audio graph are the headless host's WAV, sample for
+// sample, while the graph runs. A played run, in real time through the
+// browser's own input events: a key, a click and a tap stop the die, the right
+// button gives up, "N" shows the credits and "play again" starts a new run.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { readIndexedPng } from './png.mjs';
+import { chromiumPath, chromiumArgs } from './chromium.mjs';
+
+const [siteDir, runDir, sourceDir] = process.argv.slice(2);
+if (!siteDir || !runDir || !sourceDir) {
+  console.error('usage: node browser_test.mjs SITE_DIR RUN_DIR SOURCE_DIR');
+  process.exit(2);
+}
+const replays = path.join(sourceDir, 'tests', 'game', 'replays');
+
+// ---- a local server: the site at /, the replay scripts at /cases/ -------------------
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+function serve(root, urlPath, res) {
+  const file = path.normalize(path.join(root, urlPath));
+  if (!file.startsWith(root + path.sep)) {
+    res.writeHead(403).end();
+    return;
+  }
+  fs.readFile(file, (error, data) => {
+    if (error) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(data);
+  });
+}
+const server = http.createServer((req, res) => {
+  const { pathname } = new URL(req.url, 'http://localhost');
+  const name = decodeURIComponent(pathname);
+  if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
+  else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: chromiumPath(),
+  headless: true,
+  userDataDir,
+  // Scripted runs start their audio graph without a gesture.
+  args: [...chromiumArgs(), '--autoplay-policy=no-user-gesture-required'],
+});
+
+let failures = 0;
+function check(condition, what) {
+  if (!condition) {
+    failures += 1;
+    console.log('  FAIL ' + what);
+  }
+  return condition;
+}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function openPage(query) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => console.log('  page error: ' + error.message));
+  await page.setViewport({ width: 800, height: 600, hasTouch: true });
+  await page.goto(origin + '/index.html' + query);
+  return page;
+}
+
+async function waitFor(page, test, arg, timeoutMs, what) {
+  try {
+    await page.waitForFunction(test, { timeout: timeoutMs, polling: 20 }, arg);
+    return true;
+  } catch (error) {
+    check(false, what + ' (waited ' + timeoutMs + ' ms)');
+    const state = await page.evaluate(() => ({ trace: window.periwoxs.trace.slice(-6), audio: window.periwoxs.audio,
+                                               warnings: window.periwoxs.warnings }));
+    console.log('    the page: ' + JSON.stringify(state));
+    return false;
+  }
+}
+
+// ---- the headless host's run of a script --------------------------------------------------
+
+function headlessRun(caseName) {
+  const caseDir = path.join(replays, caseName);
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-' + caseName + '-'));
+  fs.cpSync(runDir, work, { recursive: true });
+  fs.copyFileSync(path.join(caseDir, 'SPEED'), path.join(work, 'SPEED'));
+  fs.mkdirSync(path.join(work, 'snapshots'));
+  const argsFile = path.join(caseDir, 'args');
+  const extra = fs.existsSync(argsFile) ? fs.readFileSync(argsFile, 'utf8').trim().split(/\s+/) : [];
+  const run = spawnSync(
+    './periwoxs',
+    ['--headless', '--script', path.join(caseDir, 'script'), '--trace', 'trace.txt', '--snapshot-dir', 'snapshots',
+     '--wav', 'sound.wav', ...extra],
+    { cwd: work, encoding: 'utf8', timeout: 120000 },
+  );
+  if (run.status !== 0) throw new Error(`headless run of ${caseName} failed (${run.status}): ${run.stderr}`);
+  const timeArg = extra.indexOf('--time');
+  return {
+    work,
+    speed: fs.readFileSync(path.join(caseDir, 'SPEED'), 'utf8').trim(),
+    time: timeArg >= 0 ? extra[timeArg + 1] : null,
+    trace: fs.readFileSync(path.join(work, 'trace.txt'), 'utf8').split('\n').filter((line) => line !== ''),
+    snapshots: fs.readdirSync(path.join(work, 'snapshots')).filter((name) => name.endsWith('.png')),
+    wav: fs.readFileSync(path.join(work, 'sound.wav')),
+  };
+}
+
+function wavSamples(bytes) {
+  let at = 12;
+  while (at + 8 <= bytes.length) {
+    const id = bytes.toString('latin1', at, at + 4);
+    const size = bytes.readUInt32LE(at + 4);
+    if (id === 'data') return new Int16Array(bytes.buffer.slice(bytes.byteOffset + at + 8, bytes.byteOffset + at + 8 + size));
+    at += 8 + size + (size & 1);
+  }
+  throw new Error('WAV without data');
+}
+
+// Compares the canvas (RGBA) with the headless snapshot: each pixel's colour
+// index, through the snapshot's palette, must be the colour on the canvas.
+function comparePicture(rgba, png) {
+  let wrong = 0;
+  let first = null;
+  for (let i = 0; i < png.width * png.height; ++i) {
+    const [r, g, b] = png.palette[png.indices[i]];
+    if (rgba[4 * i] !== r || rgba[4 * i + 1] !== g || rgba[4 * i + 2] !== b) {
+      if (first === null) first = { x: i % png.width, y: Math.floor(i / png.width) };
+      wrong += 1;
+    }
+  }
+  return { wrong, first };
+}
+
+async function scriptedCase(caseName, { checkSound }) {
+  console.log('scripted run: ' + caseName);
+  const reference = headlessRun(caseName);
+  let query = `?script=/cases/${caseName}/script&speed=${encodeURIComponent(reference.speed)}`;
+  if (reference.time) query += '&time=' + encodeURIComponent(reference.time);
+  const page = await openPage(query);
+  if (!(await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
+                      caseName + ': the scripted run ends'))) {
+    await page.close();
+    return;
+  }
+  const result = await page.evaluate(() => ({
+    trace: window.periwoxs.trace,
+    warnings: window.periwoxs.warnings,
+    names: Object.keys(window.periwoxs.snapshots),
+    audio: window.periwoxs.audio,
+  }));
+  check(result.warnings.length === 0, caseName + ': no warnings, got ' + JSON.stringify(result.warnings));
+
+  // The same steps at the same virtual times, through the hand-off.
+  const traceSame = result.trace.length === reference.trace.length &&
+                    result.trace.every((line, i) => line === reference.trace[i]);
+  if (!check(traceSame, caseName + ': the trace equals the headless trace')) {
+    const at = result.trace.findIndex((line, i) => line !== reference.trace[i]);
+    console.log(`    first difference at line ${at + 1}: page ${JSON.stringify(result.trace[at])}, ` +
+                `headless ${JSON.stringify(reference.trace[at])}`);
+  }
+
+  check(reference.snapshots.length > 0, caseName + ': the headless run took snapshots');
+  console.log(`  ${result.trace.length} trace lines, ${reference.snapshots.length} snapshots`);
+  // Every snapshot, pixel for pixel.
+  for (const file of reference.snapshots) {
+    const name = file.replace(/\.png$/, '');
+    const png = readIndexedPng(fs.readFileSync(path.join(reference.work, 'snapshots', file)));
+    const shot = await page.evaluate((n) => window.periwoxs.snapshotBase64(n), name);
+    if (!check(shot !== null, `${caseName}: the page took snapshot ${name}`)) continue;
+    const { wrong, first } = comparePicture(Buffer.from(shot, 'base64'), png);
+    check(wrong === 0, `${caseName}: snapshot ${name} equals the headless one` +
+                       (wrong ? ` (${wrong} pixels differ, the first at ${first.x},${first.y})` : ''));
+  }
+
+  if (checkSound) {
+    // The WAV is the game's own sound (up to the hand-off); the page fed
+    // that first, then the companion's.
+    const expected = wavSamples(reference.wav);
+    const fed = Buffer.from(await page.evaluate(() => window.periwoxs.fedSamplesBase64()), 'base64');
+    const samples = new Int16Array(fed.buffer, fed.byteOffset, Math.floor(fed.length / 2));
+    check(expected.length > 48000, `${caseName}: the headless WAV holds sound (${expected.length} samples)`);
+    check(samples.length >= expected.length, `${caseName}: the page fed ${samples.length} samples, ` +
+                                              `at least the WAV's ${expected.length}`);
+    let differ = -1;
+    for (let i = 0; i < expected.length && i < samples.length; ++i) {
+      if (samples[i] !== expected[i]) {
+        differ = i;
+        break;
+      }
+    }
+    console.log(`  ${expected.length} samples of the WAV compared`);
+    check(differ < 0, `${caseName}: the samples fed equal the headless WAV` +
+                      (differ >= 0 ? ` (the first difference at sample ${differ})` : ''));
+    await waitFor(page, () => window.periwoxs.audio.taken > 0, null, 10000, `${caseName}: the audio worklet plays`);
+    const audio = await page.evaluate(() => window.periwoxs.audio);
+    check(audio.kind === 'worklet' && audio.contextState === 'running',
+          `${caseName}: the audio worklet runs: ${JSON.stringify(audio)}`);
+  }
+  await page.close();
+  fs.rmSync(reference.work, { recursive: true, force: true });
+}
+
+// ---- the pace of a played run ---------------------------------------------------------------
+
+// The title wait in real time lasts as long as in the headless host's
+// virtual time (its passes, and the tunes it waits for).
+async function playedPace() {
+  console.log('played run: the pace of the title wait');
+  const speed = '9000';
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-pace-'));
+  fs.cpSync(runDir, work, { recursive: true });
+  fs.writeFileSync(path.join(work, 'SPEED'), speed + '\n');
+  fs.writeFileSync(path.join(work, 'script'), '20000 close\n');
+  const run = spawnSync('./periwoxs', ['--headless', '--script', 'script', '--trace', 'trace.txt'],
+                        { cwd: work, encoding: 'utf8', timeout: 60000 });
+  const timeOf = (lines, kind) => Number((lines.find((l) => l.split('\t')[1] === kind) || '').split('\t')[0]);
+  const headless = fs.readFileSync(path.join(work, 'trace.txt'), 'utf8').split('\n');
+  fs.rmSync(work, { recursive: true, force: true });
+  if (!check(run.status === 0, 'the headless run of the title wait: ' + run.stderr)) return;
+  const expected = timeOf(headless, 'askPlayerCount') - timeOf(headless, 'titleScreen');
+  const page = await openPage('?speed=' + speed);
+  if (await waitFor(page, () => window.periwoxs.trace.some((l) => l.split('\t')[1] === 'askPlayerCount'), null,
+                    4 * expected + 5000, 'the title wait ends')) {
+    const trace = await page.evaluate(() => window.periwoxs.trace);
+    const took = timeOf(trace, 'askPlayerCount') - timeOf(trace, 'titleScreen');
+    check(Math.abs(took - expected) <= 0.1 * expected + 30,
+          `the title wait takes ${took} ms on the page, ${expected} ms on the headless host`);
+    console.log(`  the title wait: ${took} ms on the page, ${expected} ms headless`);
+  }
+  await page.close();
+}
+
+// ---- a played run ----------------------------------------------------------------------------
+
+async function playedRun() {
+  console.log('played run: keys, clicks and taps in real time');
+  const page = await openPage('');
+  const entered = (kind, count) =>
+    waitFor(page, ([k, n]) => window.periwoxs.trace.filter((line) => line.split('\t')[1] === k).length >= n,
+            [kind, count], 30000, `the game enters ${kind} (${count})`);
+  const dieFace = () =>
+    page.evaluate(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(100, 300, 80, 50).data;
+      let sum = 0;
+      for (let i = 0; i < data.length; i += 4) sum = (sum * 31 + data[i] + data[i + 1] * 3 + data[i + 2] * 7) >>> 0;
+      return sum;
+    });
+  const rolling = async () => {
+    const faces = new Set();
+    for (let i = 0; i < 8; ++i) {
+      faces.add(await dieFace());
+      await sleep(40);
+    }
+    return faces.size > 1;
+  };
+  const box = await (await page.$('#screen')).boundingBox();
+  const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+
+  if (!(await entered('titleScreen', 1))) return page.close();
+  await page.keyboard.press('Space');  // the title ends at a key; the sound starts
+  if (!(await entered('askPlayerCount', 1))) return page.close();
+  await page.keyboard.press('2');
+  const stops = [
+    ['rollPlayer1Die', 'player1Move', 'a key', () => page.keyboard.press('Space')],
+    ['rollPlayer2Die', 'player2Move', 'a click', () => page.mouse.click(centre.x, centre.y)],
+    ['rollPlayer1Die', 'player1Move', 'a tap', () => page.touchscreen.tap(centre.x, centre.y)],
+  ];
+  const counts = {};
+  const steps = (kind) => page.evaluate((k) => window.periwoxs.trace.filter((l) => l.split('\t')[1] === k)
+                                                 .map((l) => Number(l.split('\t')[0])), kind);
+  for (const [roll, move, how, stop] of stops) {
+    counts[roll] = (counts[roll] || 0) + 1;
+    counts[move] = (counts[move] || 0) + 1;
+    if (!(await entered(roll, counts[roll]))) return page.close();
+    check(await rolling(), `the die rolls in ${roll}`);
+    if (how === 'a tap') {
+      // Behind another tab the page draws nothing; shown again, it draws at once.
+      const other = await browser.newPage();
+      await other.bringToFront();
+      await sleep(200);
+      const hiddenDraws = await page.evaluate(() => [document.visibilityState, window.periwoxs.timings.draws]);
+      await sleep(600);
+      const laterDraws = await page.evaluate(() => window.periwoxs.timings.draws);
+      check(hiddenDraws[0] === 'hidden' && laterDraws === hiddenDraws[1],
+            `a hidden page draws nothing (${hiddenDraws[0]}, ${laterDraws - hiddenDraws[1]} frames drawn)`);
+      await page.bringToFront();
+      await other.close();
+      await waitFor(page, (n) => window.periwoxs.timings.draws > n, laterDraws, 2000, 'the page draws again when shown');
+    }
+    await stop();
+    if (!(await entered(move, counts[move]))) return page.close();
+    console.log(`  ${how} stopped the die`);
+  }
+  // A key typed during player 1's walk waits in the buffer and stops player
+  // 2's die the moment it starts.
+  await sleep(200);
+  await page.keyboard.press('Space');
+  if (!(await entered('player2Move', 2))) return page.close();
+  const rolled = (await steps('rollPlayer2Die'))[1];
+  const moved = (await steps('player2Move'))[1];
+  check(moved - rolled < 100, `a key typed ahead stops the next die at once (after ${moved - rolled} ms)`);
+  console.log('  a key typed ahead stopped the next die');
+  // Player 1's die: the right button gives up.
+  if (!(await entered('rollPlayer1Die', 3))) return page.close();
+  await page.mouse.click(centre.x, centre.y, { button: 'right' });
+  if (!(await entered('gameOverPrompt', 1))) return page.close();
+  await page.keyboard.press('n');
+  if (!(await entered('exec', 1))) return page.close();
+  await sleep(300);
+  await page.screenshot({ path: path.join(os.tmpdir(), 'periwoxs-web-credits.png') });
+  await page.keyboard.press('Space');
+  await waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('ending').hidden, null,
+                5000, 'the credits end and "play again" shows');
+  await page.click('#play-again');
+  await entered('startUp', 2);
+  const audio = await page.evaluate(() => window.periwoxs.audio);
+  check(audio.started && audio.taken > 48000, 'the sound ran after the first key: ' + JSON.stringify(audio));
+  console.log('  the audio graph: ' + JSON.stringify(audio));
+  // The volume and mute are remembered by the browser.
+  await page.evaluate(() => {
+    const volume = document.getElementById('volume');
+    volume.value = 40;
+    volume.dispatchEvent(new Event('input'));
+    document.getElementById('mute').click();
+  });
+  await page.reload();
+  const level = await page.evaluate(() => [document.getElementById('volume').value,
+                                           document.getElementById('mute').checked]);
+  check(level[0] === '40' && level[1] === true, 'volume and mute are remembered: ' + JSON.stringify(level));
+  await page.close();
+}
+
+try {
+  await scriptedCase('title_and_giving_up', { checkSound: true });
+  await scriptedCase('one_player', { checkSound: false });
+  await playedPace();
+  await playedRun();
+} catch (error) {
+  failures += 1;
+  console.log('FAIL ' + (error.stack || error));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(userDataDir, { recursive: true, force: true });
+}
+console.log(failures === 0 ? 'PASS' : `${failures} checks failed`);
+process.exit(failures === 0 ? 0 : 1);
