@@ -4,10 +4,6 @@
 // on. The host's waits let one player tick of sound go by at a time; a run
 // ends after a bounded amount of sound, and a wait in which the player does
 // nothing for longer than any entry lasts is a hang.
-//
-// With FUZZ_MUSIC_STOP_AFTER_ERROR set, a refused line is followed by
-// stopSound, as the program's error report does, which steps around a wait
-// that hangs after a refused text while that fault is open.
 #include <cstdlib>
 #include <cstdio>
 
@@ -58,7 +54,6 @@ class TickingHost : public testing_support::FakeHost {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool stopAfterError = std::getenv("FUZZ_MUSIC_STOP_AFTER_ERROR") != nullptr;
   TickingHost host;
   console::Sound sound{host};
   host.attachAudio(sound);
@@ -78,7 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
       } catch (const console::ServiceError& error) {
         if (error.message != console::message::illegalFunctionCall) std::abort();
-        if (stopAfterError) sound.stopSound();
       }
     }
   } catch (const Ended&) {
