@@ -90,7 +90,7 @@ host::Ending Console::reportError(std::string_view message, std::uint16_t segmen
 
   screen_.printLine("");
   screen_.printText("Hit any key to return to system");
-  passTime(100);
+  passTime(std::chrono::milliseconds(100));
   while (host_.takeKey()) {
   }
   // Any key ends the wait; it is not echoed. The host idles between polls.
@@ -137,9 +137,9 @@ float Console::readSpeedFile() {
   return speedFromFile(file.bytes);
 }
 
-void Console::passTime(std::uint64_t passes) {
+void Console::passTime(std::chrono::microseconds duration) {
   present();
-  host_.passTime(passes);
+  host_.letPass(duration);
 }
 
 void Console::runProgram(std::string_view fileName) {

@@ -18,6 +18,7 @@
 // the body must not swallow exceptions it does not know (no catch (...)).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -91,8 +92,8 @@ class Console {
   float readSpeedFile();
   Text nextDataItem() { return items_.next(); }
 
-  // Lets `passes` passes of the pacing loop go by (1 ms each).
-  void passTime(std::uint64_t passes);
+  // Lets `duration` go by (the game's pacing: its passes times their length).
+  void passTime(std::chrono::microseconds duration);
 
   // The program enters a step (see host::RunRecord::enterStep: a headless
   // script may key on it, so this is part of a replay's timing).

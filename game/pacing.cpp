@@ -20,4 +20,12 @@ std::uint64_t delayPasses(float speed, float divisor) {
   return static_cast<std::uint64_t>(whole);
 }
 
+std::chrono::microseconds passesTime(std::uint64_t passes, std::chrono::microseconds length) {
+  using Rep = std::chrono::microseconds::rep;
+  if (length.count() <= 0) return std::chrono::microseconds{0};
+  const auto most = static_cast<std::uint64_t>(std::numeric_limits<Rep>::max() / length.count());
+  if (passes >= most) return std::chrono::microseconds{std::numeric_limits<Rep>::max()};
+  return length * static_cast<Rep>(passes);
+}
+
 }  // namespace game

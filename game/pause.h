@@ -1,4 +1,5 @@
-// The one pause of the game: `speed` / divisor passes of the pacing loop.
+// The one pause of the game: `speed` / divisor passes of the pacing loop,
+// each as long as a pause's pass.
 #pragma once
 
 #include "game/pacing.h"
@@ -7,7 +8,7 @@
 namespace game {
 
 inline void pause(Game& game, float divisorValue) {
-  game.console.passTime(delayPasses(game.state.speed, divisorValue));
+  game.console.passTime(passesTime(delayPasses(game.state.speed, divisorValue), passLength::pause));
 }
 
 }  // namespace game

@@ -38,7 +38,7 @@ Step titleScreen(Game& game) {
     }
     tuneCounter += 1;
     if (tuneCounter == board::passesPerTune + 1) tuneCounter = 1;
-    console.passTime(1);
+    console.passTime(passLength::titleWait);
     // A key ends the wait at the end of its pass, whatever the limit.
     if (keyRead) break;
   }

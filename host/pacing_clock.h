@@ -7,7 +7,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 
 namespace host {
 
@@ -20,22 +19,12 @@ struct ClockReading {
 
 class PacingClock {
  public:
-  // One pass of the pacing loop.
-  static constexpr std::chrono::microseconds passLength{1000};
-
   // Polls the time of day.
   virtual ClockReading clock() = 0;
 
   // Lets `span` go by, counted on from the previous deadline when the call
   // follows it closely, so a run of calls keeps its pace exactly.
   virtual void letPass(std::chrono::microseconds span) = 0;
-
-  // Lets `passes` passes of passLength go by (an absurd count saturates).
-  void passTime(std::uint64_t passes) {
-    constexpr auto most = static_cast<std::uint64_t>(std::chrono::microseconds::max().count() / passLength.count());
-    letPass(passes > most ? std::chrono::microseconds::max()
-                          : std::chrono::microseconds(static_cast<std::chrono::microseconds::rep>(passes)) * passLength.count());
-  }
 
  protected:
   ~PacingClock() = default;

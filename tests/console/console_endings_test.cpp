@@ -171,7 +171,7 @@ TEST_F(Endings, ReportOnTheGraphicsPage) {
 
 TEST_F(Endings, ReportPausesEmptiesTheKeyboardAndWaitsForOneKey) {
   std::uint64_t emptyPolls = 0;
-  std::uint64_t passesAtWait = 0;
+  std::chrono::microseconds elapsedAtWait{0};
   std::uint64_t presentsAtWait = 0;
   std::vector<std::uint16_t> shownAtWait;
   const host::Ending ending = console::runProgram(host, {}, [&](Console&) {
@@ -179,7 +179,7 @@ TEST_F(Endings, ReportPausesEmptiesTheKeyboardAndWaitsForOneKey) {
     host.typeChar('b');
     host.onEmptyKeyPoll = [&] {
       ++emptyPolls;
-      passesAtWait = host.passes;
+      elapsedAtWait = host.elapsed;
       presentsAtWait = host.presents;
       shownAtWait = host.lastCells;
       if (emptyPolls == 5) host.typeChar('k');
@@ -188,7 +188,7 @@ TEST_F(Endings, ReportPausesEmptiesTheKeyboardAndWaitsForOneKey) {
   });
   EXPECT_EQ(ending.exitStatus, 0);
   EXPECT_EQ(emptyPolls, 5u);  // one ends the emptying, four more while waiting
-  EXPECT_EQ(passesAtWait, 100u);
+  EXPECT_EQ(elapsedAtWait, std::chrono::milliseconds(100));
   EXPECT_TRUE(host.keys.empty());
   EXPECT_GE(presentsAtWait, 1u);
   ASSERT_EQ(shownAtWait.size(), 80u * 25u);

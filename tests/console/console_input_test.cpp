@@ -49,9 +49,9 @@ TEST_F(ConsoleInput, ServicesPresentTheScreenBeforeTimePasses) {
   console.timeOfDay();
   EXPECT_EQ(host.presents, 1u);  // nothing changed since
   console.printText("B");
-  console.passTime(5);
+  console.passTime(std::chrono::milliseconds(5));
   EXPECT_EQ(host.presents, 2u);
-  EXPECT_EQ(host.passes, 5u);
+  EXPECT_EQ(host.elapsed, std::chrono::milliseconds(5));
   EXPECT_EQ(host.lastCells[1] >> 8, 'B');
 }
 

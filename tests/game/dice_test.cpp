@@ -73,7 +73,7 @@ TEST_F(Dice, Player1DieContinuesFromThePreviousRollAndStopsAtAKey) {
   EXPECT_EQ(game::rollPlayer1Die(h.game), Step::player1Move);
   EXPECT_EQ(h.game.state.die, 1.0f);
   EXPECT_EQ(h.game.state.lastKey, "x");
-  EXPECT_EQ(h.host.passes, 20u);
+  EXPECT_EQ(h.pausePasses(), 20u);
   expectPicture(h.console.display(), 1);
 }
 
@@ -82,7 +82,7 @@ TEST_F(Dice, WaitingKeyStopsPlayer1DieBeforeAnyFace) {
   EXPECT_EQ(game::rollPlayer1Die(h.game), Step::player1Move);
   EXPECT_EQ(h.game.state.die, 0.0f);
   EXPECT_EQ(h.game.state.lastKey, std::string("\0\x3B", 2));
-  EXPECT_EQ(h.host.passes, 0u);
+  EXPECT_EQ(h.pausePasses(), 0u);
 }
 
 TEST_F(Dice, MouseMasksStopOnlyForOneButtonAlone) {
@@ -102,7 +102,7 @@ TEST_F(Dice, MouseMasksStopOnlyForOneButtonAlone) {
     SCOPED_TRACE(c.buttons);
     h.host.mouseReading.buttons = c.buttons;
     h.game.state.die = 3;
-    h.host.passes = 0;
+    h.resetTime();
     keyAfterPolls(2, 'k');  // stops the die when the buttons do not
     EXPECT_EQ(game::rollPlayer1Die(h.game), Step::player1Move);
     EXPECT_EQ(h.game.state.lastKey, c.player1Stops ? c.lastKey : "k");
@@ -127,11 +127,11 @@ TEST_F(Dice, Player2DieStartsAtOneAndTestsAfterEachFace) {
   EXPECT_EQ(h.game.state.die, 1.0f);
 
   h.game.state.speed = 1700;  // 10 passes a face
-  h.host.passes = 0;
+  h.resetTime();
   keyAfterPolls(7, 'q');  // faces 1 .. 6, 1, then the key after the seventh
   EXPECT_EQ(game::rollPlayer2Die(h.game), Step::player2Move);
   EXPECT_EQ(h.game.state.die, 1.0f);
-  EXPECT_EQ(h.host.passes, 60u);
+  EXPECT_EQ(h.pausePasses(), 60u);
 }
 
 TEST_F(Dice, ComputerDieByTheClock) {
@@ -139,27 +139,27 @@ TEST_F(Dice, ComputerDieByTheClock) {
     int startSecond;
     int hundredths;
     float roll;
-    std::uint64_t passes;
+    std::chrono::milliseconds elapsed;
   };
-  // 120 passes a face; the die stops when the rounded second reads start + 3.
-  h.game.state.speed = 120 * 120;
+  // 2000 passes a face (120 ms); the die stops when the rounded second reads start + 3.
+  h.game.state.speed = 120 * 2000;
   const std::vector<Case> cases = {
-      {57, 0, 1, 0},
-      {58, 0, 1, 0},
-      {59, 0, 1, 0},
+      {57, 0, 1, std::chrono::milliseconds(0)},
+      {58, 0, 1, std::chrono::milliseconds(0)},
+      {59, 0, 1, std::chrono::milliseconds(0)},
       // 56.00 s: faces every 120 ms until the second reads 59 (58.50 s):
       // 2500 ms is 20.8 faces, so 21 pauses, roll 21 mod 6 after 1 -> 4.
-      {56, 0, 4, 2520},
+      {56, 0, 4, std::chrono::milliseconds(2520)},
       // 56.49 rounds to 56; 59 is read from 58.50, 2010 ms later.
-      {56, 49, 6, 2040},
+      {56, 49, 6, std::chrono::milliseconds(2040)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.startSecond * 100 + c.hundredths);
     h.host.setClock(10, 15, c.startSecond, c.hundredths);
-    h.host.passes = 0;
+    h.resetTime();
     EXPECT_EQ(game::rollComputerDie(h.game), Step::player2Move);
     EXPECT_EQ(h.game.state.die, c.roll);
-    EXPECT_EQ(h.host.passes, c.passes);
+    EXPECT_EQ(h.host.elapsed, c.elapsed);
     expectPicture(h.console.display(), static_cast<int>(c.roll));
   }
 }

@@ -11,31 +11,32 @@
 
 #include "board/title_screen.h"
 #include "console/console.h"
+#include "game/pacing.h"
 #include "game/steps.h"
 #include "support/fake_host.h"
 
 namespace game_test {
 
-// The fake host whose time of day advances with every pass (1 ms each).
+// The fake host whose time of day advances with the time let go by.
 class ClockedHost : public testing_support::FakeHost {
  public:
-  void passed(std::uint64_t count) override {
-    FakeHost::passed(count);
-    elapsedMs_ += count;
-    std::uint64_t hundredths = startHundredths() + elapsedMs_ / 10;
+  void letPass(std::chrono::microseconds duration) override {
+    FakeHost::letPass(duration);
+    sinceClockSet_ += duration;
+    std::uint64_t hundredths = startHundredths() + static_cast<std::uint64_t>(sinceClockSet_.count()) / 10000;
     clockReading.hundredths = static_cast<int>(hundredths % 100);
     clockReading.seconds = static_cast<int>((hundredths / 100) % 60);
     clockReading.minutes = static_cast<int>((hundredths / 6000) % 60);
     clockReading.hours = static_cast<int>((hundredths / 360000) % 24);
     if (onPassTime) onPassTime();
   }
-  // Called after every passTime: a test may look at the screen mid-pause.
+  // Called after every letPass: a test may look at the screen mid-pause.
   std::function<void()> onPassTime;
   // Sets the time of day and restarts the clock's count from it.
   void setClock(int hours, int minutes, int seconds, int hundredths) {
     start_ = {hours, minutes, seconds, hundredths};
     clockReading = start_;
-    elapsedMs_ = 0;
+    sinceClockSet_ = std::chrono::microseconds{0};
   }
 
  private:
@@ -44,7 +45,7 @@ class ClockedHost : public testing_support::FakeHost {
            start_.hundredths;
   }
   host::ClockReading start_{12, 0, 0, 0};
-  std::uint64_t elapsedMs_ = 0;
+  std::chrono::microseconds sinceClockSet_{0};
 };
 
 struct Played {
@@ -95,6 +96,10 @@ struct Harness {
     return log.entries;
   }
   void typeKey(std::uint8_t code, std::uint8_t scan = 0) { host.keys.push_back({code, scan}); }
+  // The passes let go by so far, counted in passes of a pause or of the title wait.
+  std::uint64_t pausePasses() const { return static_cast<std::uint64_t>(host.elapsed / game::passLength::pause); }
+  std::uint64_t titlePasses() const { return static_cast<std::uint64_t>(host.elapsed / game::passLength::titleWait); }
+  void resetTime() { host.elapsed = std::chrono::microseconds{0}; }
 
   ClockedHost host;
   console::Console console{host, {board::titleTunes.begin(), board::titleTunes.end()}};

@@ -56,14 +56,14 @@ TEST_F(Moves, RefusalOfARollPastTheGoal) {
     h.console.printText("PRESS ANY KEY TO STOP DIE.");
     bool shownDuringPause = false;
     h.host.onPassTime = [&] { shownDuringPause = pageShowsText(h.console.display(), 23, 39, c.message, 11); };
-    h.host.passes = 0;
+    h.resetTime();
     h.log.entries.clear();
 
     const Step next = first ? game::player1Move(h.game) : game::player2Move(h.game);
     h.host.onPassTime = nullptr;
     EXPECT_EQ(next, c.next);
     EXPECT_TRUE(shownDuringPause);
-    EXPECT_EQ(h.host.passes, first ? 300u : 166u);
+    EXPECT_EQ(h.pausePasses(), first ? 300u : 166u);
     EXPECT_TRUE(pageShowsText(h.console.display(), 23, 39, std::string(c.message.size(), ' '), 11));
     EXPECT_TRUE(pageShowsText(h.console.display(), 24, 44, std::string(26, ' '), 11));
     EXPECT_EQ(first ? h.game.state.position1 : h.game.state.position2, c.position);
@@ -81,14 +81,14 @@ TEST_F(Moves, WalkSoundsAToneAPauseAheadOfEachStep) {
   place(40, 40, 3);
   EXPECT_EQ(game::player1Move(h.game), Step::computerTurn);
   EXPECT_EQ(h.game.state.position1, 43.0f);
-  EXPECT_EQ(h.host.passes, 3 * 100u + 140u);
+  EXPECT_EQ(h.pausePasses(), 3 * 100u + 140u);
   EXPECT_EQ(h.playedSound(), (std::vector<Played>{{true, 33, hz1200}, {true, 33, hz1200}, {true, 33, hz1200}}));
 
   h.log.entries.clear();
-  h.host.passes = 0;
+  h.resetTime();
   EXPECT_EQ(game::player2Move(h.game), Step::player1Turn);
   EXPECT_EQ(h.game.state.position2, 43.0f);
-  EXPECT_EQ(h.host.passes, 3 * 100u);
+  EXPECT_EQ(h.pausePasses(), 3 * 100u);
   EXPECT_EQ(h.playedSound(), (std::vector<Played>{{true, 33, hz300}, {true, 33, hz300}, {true, 33, hz300}}));
 }
 

@@ -74,7 +74,7 @@ TEST(Title, TunesStartInPass1AndEvery535thPassAfterIt) {
     SCOPED_TRACE(c.speed);
     Harness h(c.speed);
     EXPECT_EQ(game::titleScreen(h.game), Step::askPlayerCount);
-    EXPECT_EQ(h.host.passes, c.passes);
+    EXPECT_EQ(h.titlePasses(), c.passes);
     EXPECT_EQ(tunesLeft(h.console), 12 - c.tunesStarted);
     EXPECT_EQ(h.game.state.lastKey, "");
   }
@@ -94,7 +94,7 @@ TEST(Title, AKeyEndsTheWaitAtTheEndOfItsPassWhateverTheLimit) {
       if (++n == at) h.typeKey('k');
     };
     game::titleScreen(h.game);
-    EXPECT_EQ(h.host.passes, static_cast<std::uint64_t>(c.keyAtPoll));
+    EXPECT_EQ(h.titlePasses(), static_cast<std::uint64_t>(c.keyAtPoll));
     EXPECT_EQ(tunesLeft(h.console), 12 - c.tunesStarted);
     EXPECT_EQ(h.game.state.lastKey, "k");
   }

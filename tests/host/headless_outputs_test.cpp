@@ -22,7 +22,7 @@ TEST(HeadlessTrace, LinesCarryTheWholeMillisecondKindAndDetail) {
   host::HostOptions options;
   options.tracePath = (folder / "trace.txt").string();
   auto host = makeHost("", options);
-  host->passTime(12);
+  host->letPass(std::chrono::milliseconds(12));
   for (int i = 0; i < 999; ++i) host->takeKey();  // 12.999 ms: still 12
   host->enterStep("player1Turn", "0\t0\t0\t");
   host->takeKey();
@@ -35,14 +35,14 @@ TEST(HeadlessTrace, LinesCarryTheWholeMillisecondKindAndDetail) {
 TEST(HeadlessTrace, StepTimesCountFromTheNextEntryAfterThePreviousEvent) {
   auto host = makeHost("100 key a\n@rollPlayer1Die+400 key Space\n@newGame key Esc\n");
   host->enterStep("rollPlayer1Die", "");  // before the previous event: does not count
-  host->passTime(150);
+  host->letPass(std::chrono::milliseconds(150));
   ASSERT_EQ(host->takeKey(), (host::BiosKey{'a', 0x1E}));
-  host->passTime(50);
+  host->letPass(std::chrono::milliseconds(50));
   host->enterStep("player1Turn", "");  // another step
   host->enterStep("rollPlayer1Die", "");  // at 200.001 ms
-  host->passTime(399);
+  host->letPass(std::chrono::milliseconds(399));
   EXPECT_FALSE(host->takeKey());
-  host->passTime(1);
+  host->letPass(std::chrono::milliseconds(1));
   EXPECT_EQ(host->takeKey(), (host::BiosKey{' ', 0x39}));
   // "+0" after a step takes effect within the trace call itself.
   host->enterStep("newGame", "");
@@ -67,14 +67,14 @@ TEST(HeadlessSnapshot, WritesThePictureAsShownAndTheTextCells) {
   frame.palette[15] = host::Rgb{255, 255, 255};
   host->recordTextCells(cells);
   host->present(frame);
-  host->passTime(5);
+  host->letPass(std::chrono::milliseconds(5));
 
   // The picture changes after it is shown: the snapshot keeps what was shown.
   indices[0] = 3;
   frame.palette[1] = host::Rgb{0, 170, 0};
   host->recordTextCells({});
   host->present(frame);
-  host->passTime(5);
+  host->letPass(std::chrono::milliseconds(5));
 
   const test_png::IndexedPicture text = test_png::read((folder / "text.png").string());
   EXPECT_EQ(text.width, 640);
@@ -108,7 +108,7 @@ TEST(HeadlessSnapshot, WritesThePictureAsShownAndTheTextCells) {
   // A snapshot that cannot be written is reported and fails the run.
   std::filesystem::remove_all(folder.path());
   testing::internal::CaptureStderr();
-  host->passTime(10);
+  host->letPass(std::chrono::milliseconds(10));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("gone.png"), std::string::npos);
   EXPECT_FALSE(host->finishOutputs());
 }
@@ -135,7 +135,7 @@ TEST(HeadlessSound, TheSoundIsBroughtUpToTheVirtualTimeOnEveryLock) {
   auto host = makeHost("");
   host->attachAudio(source);
   EXPECT_EQ(source.log, nullptr);
-  host->passTime(1000);
+  host->letPass(std::chrono::milliseconds(1000));
   { const host::AudioLock lock = host->lockAudio(); }
   EXPECT_EQ(source.advanced, 48000u);
   for (int i = 0; i < 21; ++i) host->takeKey();  // 1.000021 s: floor(48001.008) samples
@@ -171,7 +171,7 @@ TEST(HeadlessSound, WavAndSoundLogFiles) {
     source.log->played(36, false, 2, 18);
     source.log->idled(38);
     source.log->stopped(40);
-    host->passTime(250);
+    host->letPass(std::chrono::milliseconds(250));
     ASSERT_TRUE(host->finishOutputs());
     EXPECT_EQ(source.log, nullptr);
   }
@@ -194,7 +194,7 @@ TEST(HeadlessSound, WavAndSoundLogFiles) {
   RecordingSource second;
   resumed.attachAudio(second);
   second.log->idled(0);
-  resumed.passTime(1);
+  resumed.letPass(std::chrono::milliseconds(1));
   ASSERT_TRUE(resumed.finishOutputs());
   EXPECT_EQ(second.advanced, 48u);  // only the samples after the resume point
   EXPECT_EQ(fileText(options.soundLogPath), "3\tplay\t1\t33\t994\n36\tplay\t0\t2\t18\n38\tidle\n40\tstop\n582\tidle\n");
@@ -226,7 +226,7 @@ TEST(HeadlessSound, TheSourceIsNotCalledOnceTheProgramHasEnded) {
   EndingSource source;
   EXPECT_EQ(host->run([&] {
     host->attachAudio(source);
-    host->passTime(100);
+    host->letPass(std::chrono::milliseconds(100));
     { const host::AudioLock lock = host->lockAudio(); }  // the ending stops the sound under the lock
     source.ended = true;
     return host::Ending{};
@@ -240,10 +240,10 @@ TEST(HeadlessHandOff, ThePassedOnStateContinuesTheTimeline) {
   host::HostOptions options;
   options.passOn = {"--headless", "--script", "test.script"};
   auto first = makeHost("10 text ab\n@titleScreen+5 key c\n+3 mouse 1\n", options);
-  first->passTime(12);
+  first->letPass(std::chrono::milliseconds(12));
   ASSERT_EQ(first->takeKey(), (host::BiosKey{'a', 0x1E}));
   first->enterStep("titleScreen", "");
-  first->passTime(1);
+  first->letPass(std::chrono::milliseconds(1));
 
   const std::vector<std::string> arguments = first->handOffArguments();
   ASSERT_EQ(arguments.size(), 5u);
@@ -260,10 +260,10 @@ TEST(HeadlessHandOff, ThePassedOnStateContinuesTheTimeline) {
   auto second = makeHost("10 text ab\n@titleScreen+5 key c\n+3 mouse 1\n", options, *state);
   EXPECT_EQ(second->now_us(), 13001u);
   EXPECT_EQ(second->takeKey(), (host::BiosKey{'b', 0x30}));
-  second->passTime(4);
+  second->letPass(std::chrono::milliseconds(4));
   EXPECT_EQ(second->takeKey(), (host::BiosKey{'c', 0x2E}));
   EXPECT_EQ(second->mouse().buttons, 0);
-  second->passTime(3);
+  second->letPass(std::chrono::milliseconds(3));
   EXPECT_EQ(second->mouse().buttons, 1);
 }
 

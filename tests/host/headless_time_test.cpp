@@ -13,16 +13,19 @@ namespace {
 
 using headless_test::makeHost;
 
-TEST(HeadlessTime, PassesLastOneMillisecondAndPollsOneMicrosecond) {
+TEST(HeadlessTime, TimeGoesByToTheMicrosecondAndPollsTakeOneMicrosecond) {
   auto host = makeHost("");
-  host->passTime(3);
+  host->letPass(std::chrono::milliseconds(3));
   EXPECT_EQ(host->now_us(), 3000u);
   host->takeKey();
   host->mouse();
   host->clock();
   EXPECT_EQ(host->now_us(), 3003u);
-  host->passTime(0);
+  host->letPass(std::chrono::milliseconds(0));
   EXPECT_EQ(host->now_us(), 3003u);
+  // Short passes add up exactly: 5000 passes of 60 us are 300 ms.
+  for (int pass = 0; pass < 5000; ++pass) host->letPass(std::chrono::microseconds(60));
+  EXPECT_EQ(host->now_us(), 303003u);
 }
 
 TEST(HeadlessTime, EmptyPollsSpeedUpAfterFiveMillisecondsButNotBefore) {
@@ -38,7 +41,7 @@ TEST(HeadlessTime, EmptyPollsSpeedUpAfterFiveMillisecondsButNotBefore) {
   host->takeKey();
   EXPECT_EQ(host->now_us(), 7001u);
   // A pass ends the streak.
-  host->passTime(1);
+  host->letPass(std::chrono::milliseconds(1));
   host->takeKey();
   EXPECT_EQ(host->now_us(), 8002u);
 }
@@ -61,13 +64,13 @@ TEST(HeadlessTime, ClockIsTheStartTimePlusVirtualTimeWrappingAtMidnight) {
   host::ClockReading reading = host->clock();
   EXPECT_EQ(reading.hours, 23);
   EXPECT_EQ(reading.hundredths, 98);
-  host->passTime(29);  // 29.002 ms in all
+  host->letPass(std::chrono::milliseconds(29));  // 29.002 ms in all
   reading = host->clock();
   EXPECT_EQ(reading.hours, 0);
   EXPECT_EQ(reading.minutes, 0);
   EXPECT_EQ(reading.seconds, 0);
   EXPECT_EQ(reading.hundredths, 0);
-  host->passTime(61 * 60 * 1000 + 10);
+  host->letPass(std::chrono::milliseconds(61 * 60 * 1000 + 10));
   reading = host->clock();
   EXPECT_EQ(reading.hours, 1);
   EXPECT_EQ(reading.minutes, 1);
@@ -76,14 +79,14 @@ TEST(HeadlessTime, ClockIsTheStartTimePlusVirtualTimeWrappingAtMidnight) {
 
 TEST(HeadlessEvents, TakeEffectWithinTheCallThatCrossesTheirTime) {
   auto host = makeHost("10 key a\n+5 key b\n+0 mouse 2\n");
-  host->passTime(9);
+  host->letPass(std::chrono::milliseconds(9));
   EXPECT_FALSE(host->takeKey());
-  host->passTime(1);  // reaches 10 ms
+  host->letPass(std::chrono::milliseconds(1));  // reaches 10 ms
   EXPECT_EQ(host->takeKey(), (host::BiosKey{'a', 0x1E}));
-  host->passTime(4);  // 14.001 ms
+  host->letPass(std::chrono::milliseconds(4));  // 14.001 ms
   EXPECT_FALSE(host->takeKey());
   EXPECT_EQ(host->mouse().buttons, 0);
-  host->passTime(1);  // 15.002 ms: "+5" counts from when "a" took effect, at 10 ms
+  host->letPass(std::chrono::milliseconds(1));  // 15.002 ms: "+5" counts from when "a" took effect, at 10 ms
   EXPECT_EQ(host->takeKey(), (host::BiosKey{'b', 0x30}));
   EXPECT_EQ(host->mouse().buttons, 2);
 }
@@ -93,13 +96,13 @@ TEST(HeadlessEvents, TheKeyboardBufferHoldsFifteenKeys) {
   std::string typed;
   while (auto key = host->takeKey()) typed += static_cast<char>(key->charCode);
   EXPECT_EQ(typed, "abcdefghijklmno");
-  host->passTime(1);
+  host->letPass(std::chrono::milliseconds(1));
   EXPECT_EQ(host->takeKey(), (host::BiosKey{13, 28}));
 }
 
 TEST(HeadlessEvents, CloseStopsTheWaitAtItsTimeAndThrowsOnce) {
   auto host = makeHost("3 close\n");
-  EXPECT_THROW(host->passTime(10), host::CloseRequested);
+  EXPECT_THROW(host->letPass(std::chrono::milliseconds(10)), host::CloseRequested);
   EXPECT_EQ(host->now_us(), 3000u);
   EXPECT_NO_THROW(host->takeKey());
 
@@ -144,7 +147,7 @@ TEST(HeadlessEvents, TenMinutesOfPollingAfterTheScriptEndTheRun) {
 
 TEST(HeadlessEvents, PassesAreNotPollingAndDoNotEndTheRun) {
   auto host = makeHost("");
-  EXPECT_NO_THROW(host->passTime(11 * 60 * 1000));
+  EXPECT_NO_THROW(host->letPass(std::chrono::milliseconds(11 * 60 * 1000)));
   EXPECT_NO_THROW(host->takeKey());
 }
 

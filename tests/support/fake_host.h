@@ -27,7 +27,7 @@ class FakeHost : public host::Host {
   std::function<void()> onEmptyKeyPoll;
 
   // --- what the program did ---
-  std::uint64_t passes = 0;       // passes of the pacing loop so far
+  std::chrono::microseconds elapsed{0};  // time let go by so far
   std::uint64_t polls = 0;        // key, mouse and clock polls so far
   std::uint64_t presents = 0;
   std::vector<std::uint8_t> lastIndices;
@@ -77,12 +77,9 @@ class FakeHost : public host::Host {
     ++polls;
     return clockReading;
   }
-  // Counts whole passes; the hosts' pacing is tested on the hosts.
+  // Adds up the time let go by; the hosts' pacing is tested on the hosts.
   void letPass(std::chrono::microseconds span) override {
-    passed(static_cast<std::uint64_t>(span / passLength));
-  }
-  virtual void passed(std::uint64_t count) {
-    passes += count;
+    elapsed += span;
     idleKeyPolls_ = 0;
   }
   host::FileStatus readFile(std::string_view name, const host::FilePieces& take) override {
