@@ -66,7 +66,7 @@ HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)) {
   nextEvent_ = std::min(resume.nextEvent, setup_.events.size());
   previousEvent_us_ = resume.previousEvent_us;
   for (const BiosKey& key : resume.waitingKeys) keys_.push(key);
-  buttons_ = resume.buttons;
+  buttons_.set(resume.buttons);
   idle_.activity(now_us_);
   waitStart_us_.reset();
   firstSample_ = audio_clock::samplesAt(now_us_);
@@ -126,7 +126,7 @@ std::vector<std::string> HeadlessHost::handOffArguments() const {
   state.previousEvent_us = previousEvent_us_;
   state.nextDue_us = nextDue_us_;
   state.waitingKeys.assign(keys_.begin(), keys_.end());
-  state.buttons = buttons_;
+  state.buttons = buttons_.held();
   arguments.push_back("--resume");
   arguments.push_back(encodeResumeState(state));
   // The program started in this one's place ends the run: it passes a
@@ -178,7 +178,7 @@ std::optional<BiosKey> HeadlessHost::takeKey() {
 MouseReading HeadlessHost::mouse() {
   beginPoll();
   endEmptyPoll(true);
-  return MouseReading{0, 0, buttons_};
+  return MouseReading{0, 0, buttons_.poll()};
 }
 
 ClockReading HeadlessHost::clock() {
@@ -345,7 +345,7 @@ void HeadlessHost::fire(const ScriptEvent& event) {
       for (const BiosKey& key : event.keys) keys_.push(key);
       break;
     case ScriptAction::mouse:
-      buttons_ = event.buttons;
+      buttons_.set(event.buttons);
       break;
     case ScriptAction::snapshot: {
       std::string error;

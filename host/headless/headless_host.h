@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/button_latch.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
 #include "host/common/wav_writer.h"
@@ -113,7 +114,7 @@ class HeadlessHost final : public HostBase {
 
   // Input state.
   KeyBuffer<> keys_;
-  std::uint16_t buttons_ = 0;
+  ButtonLatch buttons_;
 
   FrameCopy frame_;
 

@@ -17,6 +17,7 @@ void InputState::setMouse(MouseReading reading) {
     std::lock_guard lock(mutex_);
     if (reading.x == mouse_.x && reading.y == mouse_.y && reading.buttons == mouse_.buttons) return;
     mouse_ = reading;
+    buttons_.set(reading.buttons);
     ++inputSerial_;
   }
   changed_.notify_all();
@@ -35,9 +36,11 @@ std::optional<InputState::WaitingKey> InputState::takeKey() {
   return keys_.take();
 }
 
-MouseReading InputState::mouse() const {
+MouseReading InputState::mouse() {
   std::lock_guard lock(mutex_);
-  return mouse_;
+  MouseReading reading = mouse_;
+  reading.buttons = buttons_.poll();
+  return reading;
 }
 
 bool InputState::closeRequested() const {

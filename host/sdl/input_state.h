@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "host/common/button_latch.h"
 #include "host/common/key_buffer.h"
 #include "host/host.h"
 
@@ -32,7 +33,9 @@ class InputState {
   };
   // The oldest waiting key, taken out of the buffer.
   std::optional<WaitingKey> takeKey();
-  MouseReading mouse() const;
+  // The mouse; a button pressed since the last call counts as held in this
+  // one, even if already released.
+  MouseReading mouse();
   bool closeRequested() const;
   // Waits until `deadline`, a close request, or (when `wakeOnInput`) new
   // input since the call began. Returns at once if a close was requested.
@@ -43,6 +46,7 @@ class InputState {
   std::condition_variable changed_;
   KeyBuffer<WaitingKey> keys_;
   MouseReading mouse_;
+  ButtonLatch buttons_;
   std::uint64_t inputSerial_ = 0;
   bool closeRequested_ = false;
 };
