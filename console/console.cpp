@@ -131,9 +131,19 @@ Text Console::timeOfDay() {
   return timeOfDayText(host_.clock());
 }
 
+void Console::sayWhereFileWasMissing(std::string_view name, host::FileStatus status) {
+  if (status != host::FileStatus::notFound) return;
+  const std::string folder = host_.currentFolder();
+  host_.warn(std::string(name) + " is not in " + (folder.empty() ? std::string("the current folder") : folder) +
+             "; the game runs in the folder that holds SPEED and CREDIT.EXE (make play runs it in build/run)");
+}
+
 float Console::readSpeedFile() {
   const host::FileContents file = host::readFileStart(host_, "SPEED", speedFileReadLimit);
-  if (file.status != host::FileStatus::ok) fail(openFailure(file.status));
+  if (file.status != host::FileStatus::ok) {
+    sayWhereFileWasMissing("SPEED", file.status);
+    fail(openFailure(file.status));
+  }
   return speedFromFile(file.bytes);
 }
 
@@ -149,7 +159,10 @@ void Console::runProgram(std::string_view fileName) {
   // The program must open before anything of this run is given up; its
   // first bytes are enough to know that.
   const host::FileStatus status = host_.readFile(name, [](std::span<const std::uint8_t>) { return false; });
-  if (status != host::FileStatus::ok) fail(openFailure(status));
+  if (status != host::FileStatus::ok) {
+    sayWhereFileWasMissing(name, status);
+    fail(openFailure(status));
+  }
   stopSound();
   host_.recordEvent("exec", name);
   throw ProgramEnded{host::Ending{0, name}};

@@ -119,6 +119,10 @@ class Console {
   // The error report, the wait for one key, then the end of the run.
   host::Ending reportError(std::string_view message, std::uint16_t segment, std::uint16_t offset);
 
+  // One line for the user beside the faithful report: which file is missing
+  // and in which folder it was looked for.
+  void sayWhereFileWasMissing(std::string_view name, host::FileStatus status);
+
   host::Host& host_;
   Screen screen_;
   Sound sound_;

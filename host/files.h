@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,8 @@ class Files {
   // until its end or until `take` says stop. Returns how the opening and the
   // reading went; on a failure `take` may have had some pieces already.
   virtual FileStatus readFile(std::string_view name, const FilePieces& take) = 0;
+  // The folder files are read from, for messages; empty when unknown.
+  virtual std::string currentFolder() { return {}; }
 
  protected:
   ~Files() = default;

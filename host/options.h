@@ -5,13 +5,30 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
 
 namespace host {
 
+// The window's limits, in desktop pixels.
+inline constexpr int minimumWindowWidth = 320;
+inline constexpr int minimumWindowHeight = 240;
+inline constexpr int maximumWindowSide = 16384;
+
+// Where the window stands: what the SDL2 host remembers between runs and
+// passes on at the hand-off.
+struct WindowPlace {
+  bool fullscreen = false;
+  int width = 0;   // the size in a window (also while fullscreen); 0: not known
+  int height = 0;
+  std::optional<std::pair<int, int>> position;  // the window's top left corner; none: centred
+  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
+};
+
 struct HostOptions {
+  std::string programName = "periwoxs";  // starts every line the host prints
   bool headless = false;
   // Headless host.
   std::string scriptPath;          // --script FILE (empty: no input)
@@ -22,11 +39,18 @@ struct HostOptions {
   // Both hosts.
   std::string wavPath;             // --wav FILE
   int volumePercent = 100;         // --volume 0..100 (SDL2 host)
+  bool volumeGiven = false;
   bool mute = false;               // --mute (SDL2 host)
-  bool fullscreen = false;         // --fullscreen (SDL2 host)
   // Hidden, given at the hand-off: a program before this one in the run
   // could not write an output file, so the run ends with status 1.
   bool outputFailedBefore = false;  // --output-failed-before
+  // The SDL2 host's window. What the command line leaves open comes from the
+  // settings of the last run.
+  bool fullscreen = false;         // --fullscreen, --windowed
+  bool fullscreenGiven = false;
+  int windowWidth = 0;             // --window-size WxH (0: not given)
+  int windowHeight = 0;
+  std::optional<std::pair<int, int>> windowPosition;  // --window-position X,Y
   // The arguments to pass on to a program started in place of this one, so it
   // runs on the same kind of host.
   std::vector<std::string> passOn;

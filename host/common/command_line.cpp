@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "host/common/quoted.h"
 
@@ -33,10 +35,36 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
 }
 
 void passOnWindow(HostOptions& options) {
-  std::vector<std::string>& passOn = options.passOn;
-  passOn.insert(passOn.end(), {"--volume", std::to_string(options.volumePercent)});
-  if (options.mute) passOn.push_back("--mute");
-  if (options.fullscreen) passOn.push_back("--fullscreen");
+  WindowPlace window;
+  window.fullscreen = options.fullscreen;
+  window.width = options.windowWidth;
+  window.height = options.windowHeight;
+  window.position = options.windowPosition;
+  options.passOn = windowPassOn(options.volumePercent, options.mute, window);
+}
+
+// A whole number from `text`, nothing else in it, within [low, high].
+bool wholeNumber(const std::string& text, long low, long high, int& value) {
+  if (text.empty() || text.size() > 9) return false;
+  std::size_t at = 0;
+  if (text[0] == '-' || text[0] == '+') at = 1;
+  if (at == text.size()) return false;
+  long parsed = 0;
+  for (; at < text.size(); ++at) {
+    if (!std::isdigit(static_cast<unsigned char>(text[at]))) return false;
+    parsed = parsed * 10 + (text[at] - '0');
+  }
+  if (text[0] == '-') parsed = -parsed;
+  if (parsed < low || parsed > high) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+// "A<separator>B" as two whole numbers within [low, high].
+bool numberPair(const std::string& text, char separator, long low, long high, int& a, int& b) {
+  const std::size_t split = text.find(separator);
+  if (split == std::string::npos) return false;
+  return wholeNumber(text.substr(0, split), low, high, a) && wholeNumber(text.substr(split + 1), low, high, b);
 }
 
 }  // namespace
@@ -61,47 +89,110 @@ std::string formatTimeOfDay(const ClockReading& time) {
   return text;
 }
 
+std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window) {
+  std::vector<std::string> passOn{"--volume", std::to_string(volumePercent)};
+  if (mute) passOn.push_back("--mute");
+  passOn.push_back(window.fullscreen ? "--fullscreen" : "--windowed");
+  if (window.width > 0 && window.height > 0) {
+    passOn.insert(passOn.end(), {"--window-size", std::to_string(window.width) + "x" + std::to_string(window.height)});
+  }
+  if (window.position) {
+    passOn.insert(passOn.end(), {"--window-position", std::to_string(window.position->first) + "," +
+                                                          std::to_string(window.position->second)});
+  }
+  return passOn;
+}
+
+const std::vector<OptionHelp>& optionHelp() {
+  static const std::vector<OptionHelp> table = {
+      {"--mute", "", "no sound from the sound card (the game plays on as usual)"},
+      {"--volume", "0..100", "sound level in percent (default: the last run's, at first 100)"},
+      {"--wav", "FILE", "also write everything played as 16-bit mono 48 kHz WAV (before --volume and --mute)"},
+      {"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)"},
+      {"--windowed", "", "start in a window, whatever the last run ended in"},
+      {"--window-size", "WxH", "the window's size in pixels (default: the last run's)"},
+      {"--window-position", "X,Y", "the window's place on the desktop (default: the last run's, at first centred)"},
+      {"--headless", "", "no window and no sound device: run in virtual time (for tests)"},
+      {"--script", "FILE", "headless: input events, one a line (see below); a regular file of at most 1 MiB"},
+      {"--time", "HH:MM:SS.hh", "headless: the time of day at the start (default 12:00:00.00)"},
+      {"--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)"},
+      {"--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end"},
+      {"--sound-log", "FILE", "headless: one line per thing the sound player does"},
+      {"--version", "", "the program's name and version"},
+      {"-h, --help", "", "these options"},
+  };
+  return table;
+}
+
+std::string usageText(const std::string& programName) {
+  std::string text = "Usage: " + programName + " [options]\n";
+  text += "OFF TO PERIWOX's HOUSE, a ladders-and-chutes board game for one or two players.\n\nOptions:\n";
+  constexpr std::size_t column = 25;
+  for (const OptionHelp& option : optionHelp()) {
+    std::string left = "  " + std::string(option.names);
+    if (!option.argument.empty()) left += " " + std::string(option.argument);
+    if (left.size() + 1 < column) {
+      left.append(column - left.size(), ' ');
+    } else {
+      left += "\n" + std::string(column, ' ');
+    }
+    text += left + std::string(option.text) + "\n";
+  }
+  text += "\nIn the window: Alt+Enter toggles fullscreen; PrintScreen or Ctrl+F5 saves a screenshot.\n";
+  return text;
+}
+
+std::string versionText(const std::string& programName) { return programName + " " + PERIWOXS_VERSION + "\n"; }
+
 CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& programName) {
   CommandLine line;
   HostOptions& options = line.options;
-  CLI::App app{"OFF TO PERIWOX's HOUSE: " + programName, programName};
-  app.get_formatter()->column_width(30);
+  options.programName = programName;
+  CLI::App app{"", programName};
+  app.set_help_flag();
   std::string timeText;
+  std::string volumeText;
+  std::string sizeText;
+  std::string positionText;
+  bool help = false;
+  bool version = false;
 
-  app.add_flag("--headless", options.headless, "No window or sound device: virtual time and a script of input");
-  auto* script = app.add_option("--script", options.scriptPath, "Headless: the input script FILE")->type_name("FILE");
-  auto* time = app.add_option("--time", timeText, "Headless: the time of day at the start (default 12:00:00.00)")
-                   ->type_name("HH:MM:SS.hh");
-  auto* snapshots = app.add_option("--snapshot-dir", options.snapshotDir, "Headless: the folder for snapshots (default .)")
-                        ->type_name("DIR");
-  auto* trace = app.add_option("--trace", options.tracePath, "Headless: write a trace of the run to FILE")->type_name("FILE");
-  auto* soundLog =
-      app.add_option("--sound-log", options.soundLogPath, "Headless: log what the sound player does to FILE")->type_name("FILE");
-  app.add_option("--wav", options.wavPath, "Write the sound as a 16-bit 48 kHz WAV FILE")->type_name("FILE");
-  app.add_option("--volume", options.volumePercent, "Sound volume, 0 to 100 (default 100)")
-      ->check(CLI::Range(0, 100))
-      ->type_name("0..100");
-  app.add_flag("--mute", options.mute, "No sound from the sound card");
-  app.add_flag("--fullscreen", options.fullscreen, "Start in fullscreen (Alt+Enter toggles)");
-  auto* resume = app.add_option("--resume", line.resumeState)->group("");
-  auto* append = app.add_flag("--append-logs", line.appendLogs)->group("");
-  app.add_flag("--output-failed-before", options.outputFailedBefore)->group("");
+  app.add_flag("-h,--help", help);
+  app.add_flag("--version", version);
+  app.add_flag("--headless", options.headless);
+  auto* script = app.add_option("--script", options.scriptPath)->type_name("FILE");
+  auto* time = app.add_option("--time", timeText)->type_name("HH:MM:SS.hh");
+  auto* snapshots = app.add_option("--snapshot-dir", options.snapshotDir)->type_name("DIR");
+  auto* trace = app.add_option("--trace", options.tracePath)->type_name("FILE");
+  auto* soundLog = app.add_option("--sound-log", options.soundLogPath)->type_name("FILE");
+  app.add_option("--wav", options.wavPath)->type_name("FILE");
+  auto* volume = app.add_option("--volume", volumeText)->type_name("0..100");
+  app.add_flag("--mute", options.mute);
+  auto* fullscreen = app.add_flag("--fullscreen");
+  auto* windowed = app.add_flag("--windowed");
+  auto* size = app.add_option("--window-size", sizeText)->type_name("WxH");
+  auto* position = app.add_option("--window-position", positionText)->type_name("X,Y");
+  auto* resume = app.add_option("--resume", line.resumeState);
+  auto* append = app.add_flag("--append-logs", line.appendLogs);
+  app.add_flag("--output-failed-before", options.outputFailedBefore);
 
   auto refuse = [&](const std::string& what) {
-    line.error = programName + ": " + what + "\nRun with --help for the options.";
+    line.error = programName + ": " + what + " (" + programName + " --help lists the options)";
     line.exitStatus = 2;
     return line;
   };
   try {
     app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    line.output = app.help();
-    line.exitStatus = 0;
-    return line;
   } catch (const CLI::ParseError& error) {
     // The parser's message can hold the word it choked on: shown escaped
     // and shortened like every echoed word.
-    return refuse(printable(error.what(), echoedPathLimit));
+    std::string what = printable(error.what(), echoedPathLimit);
+    if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    return refuse(what);
+  }
+  if (help || version) {
+    line.output = help ? usageText(programName) : versionText(programName);
+    return line;
   }
 
   if (!options.headless) {
@@ -114,6 +205,33 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   }
   for (const CLI::Option* option : {script, snapshots, trace, soundLog}) {
     if (option->count() > 0 && option->as<std::string>().empty()) return refuse(option->get_name() + " needs a name");
+  }
+  if (volume->count() > 0) {
+    if (!wholeNumber(volumeText, 0, 100, options.volumePercent)) {
+      return refuse("--volume: " + inQuotes(volumeText) + " is not a whole number from 0 to 100");
+    }
+    options.volumeGiven = true;
+  }
+  if (fullscreen->count() > 0 && windowed->count() > 0) return refuse("--fullscreen and --windowed exclude each other");
+  if (fullscreen->count() > 0 || windowed->count() > 0) {
+    options.fullscreen = fullscreen->count() > 0;
+    options.fullscreenGiven = true;
+  }
+  if (size->count() > 0) {
+    if (!numberPair(sizeText, 'x', minimumWindowWidth, maximumWindowSide, options.windowWidth, options.windowHeight) ||
+        options.windowHeight < minimumWindowHeight) {
+      return refuse("--window-size: " + inQuotes(sizeText) + " is not a size WIDTHxHEIGHT from " +
+                    std::to_string(minimumWindowWidth) + "x" + std::to_string(minimumWindowHeight) + " to " +
+                    std::to_string(maximumWindowSide) + "x" + std::to_string(maximumWindowSide));
+    }
+  }
+  if (position->count() > 0) {
+    int x = 0;
+    int y = 0;
+    if (!numberPair(positionText, ',', -maximumWindowSide, maximumWindowSide, x, y)) {
+      return refuse("--window-position: " + inQuotes(positionText) + " is not a place X,Y in pixels");
+    }
+    options.windowPosition = std::pair{x, y};
   }
 
   if (options.headless) {

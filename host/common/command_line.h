@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/options.h"
 
@@ -19,6 +21,22 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& programName);
+
+// One line of the help: the option's names, its argument (or empty) and what it does.
+struct OptionHelp {
+  std::string_view names;
+  std::string_view argument;
+  std::string_view text;
+};
+// Every option a user can give, in the order the help lists them. The one
+// place the options are described: --help prints them.
+const std::vector<OptionHelp>& optionHelp();
+std::string usageText(const std::string& programName);
+std::string versionText(const std::string& programName);
+
+// The window host's options for a program started in this one's place: the
+// sound level and the window as they are now.
+std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window);
 
 // "HH:MM:SS.hh" (the hundredths may be left out) as a time of day.
 bool parseTimeOfDay(const std::string& text, ClockReading& time);

@@ -9,7 +9,7 @@
 namespace host {
 
 void HostBase::warn(std::string_view line) {
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fprintf(stderr, "%s: %.*s\n", programName_.c_str(), static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -14,11 +15,14 @@ namespace host {
 
 class HostBase : public Host {
  public:
-  // One line on standard error, flushed at once.
+  // One line on standard error, flushed at once, after the program's name.
   void warn(std::string_view line) override;
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
 
  protected:
+  // The name that starts every line the host prints.
+  void setProgramName(std::string name) { programName_ = std::move(name); }
+
   // Calls `program` and returns its Ending, whatever escapes it:
   // CloseRequested ends the run as a normal ending (status 0, the user asked
   // for it); any other exception is a fault of ours: one line on standard
@@ -28,6 +32,9 @@ class HostBase : public Host {
   // Replaces the process with `program` (of the current directory), passing
   // `arguments`. Returns only when that fails, after saying why: status 1.
   int startNext(const std::string& program, const std::vector<std::string>& arguments);
+
+ private:
+  std::string programName_ = "periwoxs";
 };
 
 }  // namespace host

@@ -61,6 +61,7 @@ class HeadlessHost::FileSoundLog final : public SoundLog {
 };
 
 HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)) {
+  setProgramName(setup_.options.programName);
   const ResumeState& resume = setup_.resume;
   now_us_ = resume.now_us;
   nextEvent_ = std::min(resume.nextEvent, setup_.events.size());

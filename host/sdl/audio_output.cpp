@@ -51,7 +51,7 @@ void AudioOutput::open() {
   opened_ = true;
 
   std::string cause = unavailable_;
-  if (cause.empty()) {
+  if (cause.empty() && !level_.mute) {
     SDL_AudioSpec wanted{};
     wanted.freq = AudioSource::sampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -70,8 +70,10 @@ void AudioOutput::open() {
     SDL_PauseAudioDevice(device_, 0);
     return;
   }
-  if (cause.empty()) cause = "unknown cause";
-  warn_("no audio device: " + cause + "; playing silently");
+  if (!level_.mute) {
+    if (cause.empty()) cause = "unknown cause";
+    warn_("no audio device: " + cause + "; playing silently");
+  }
   silentBuffer_.resize(AudioSource::sampleRate / 50);
   silentClock_ = std::thread([this] { runSilentClock(); });
 }

@@ -96,6 +96,7 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
       recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
       audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::string(),
              [this](std::string_view line) { warn(line); }) {
+  setProgramName(options.programName);
   printTimings_ = timingsWanted();
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   if (recording_) drainBuffer_.resize(4096);
@@ -221,7 +222,8 @@ void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
   if (audioOpened_.load()) return;
   const bool due = firstFrameShown_ || audioWanted_.load() || Clock::now() - loopStart >= blankPageDelay;
   if (!due) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audio_.setUnavailable(SDL_GetError());
+  // Muted, the sound server is not even asked (no stream is opened either).
+  if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audio_.setUnavailable(SDL_GetError());
   markStartup(printTimings_, "audio started");
   audio_.open();
   audioOpened_.store(true);

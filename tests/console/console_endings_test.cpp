@@ -106,9 +106,10 @@ TEST_F(Endings, RunProgramThatCannotStartIsReported) {
     const host::Ending ending = run([&](Console& console) { console.runProgram(name); });
     EXPECT_EQ(ending.execProgram, "") << name;
     EXPECT_EQ(ending.exitStatus, 0);
-    ASSERT_EQ(host.warnings.size(), 1u) << name;
-    EXPECT_EQ(host.warnings[0].rfind(std::string(message) + " in module PERIWOXS at address ", 0), 0u)
-        << host.warnings[0];
+    // The report is the last line (a missing file is named in a line before it).
+    ASSERT_FALSE(host.warnings.empty()) << name;
+    EXPECT_EQ(host.warnings.back().rfind(std::string(message) + " in module PERIWOXS at address ", 0), 0u)
+        << host.warnings.back();
     EXPECT_TRUE(traced(host, "fatal\t" + std::string(message))) << name;
   }
 }
@@ -218,9 +219,9 @@ TEST_F(Endings, ServiceErrorsBecomeTheReport) {
     host.files.erase("SPEED");
     const host::Ending ending = run(body);
     EXPECT_EQ(ending.exitStatus, 0);
-    ASSERT_EQ(host.warnings.size(), 1u) << message;
-    EXPECT_EQ(host.warnings[0].substr(0, message.size()), message);
-    EXPECT_TRUE(std::regex_match(host.warnings[0].substr(message.size()), reportForm)) << host.warnings[0];
+    ASSERT_FALSE(host.warnings.empty()) << message;
+    EXPECT_EQ(host.warnings.back().substr(0, message.size()), message);
+    EXPECT_TRUE(std::regex_match(host.warnings.back().substr(message.size()), reportForm)) << host.warnings.back();
     EXPECT_EQ(host.traceLines, (std::vector<std::string>{"fatal\t" + message, "end\t0"}));
   }
 }

@@ -2,6 +2,7 @@
 # Bad options and script lines are named, give status 2 and start nothing;
 # an output file that cannot be opened gives status 1. Each refusal is one
 # line, and what it echoes of the input is quoted, shortened and escaped.
+source_dir=$(cd "$2" && pwd)
 source "$(dirname "$0")/headless_lib.bash"
 cp "$run_dir/SPEED" .
 
@@ -53,3 +54,12 @@ expect_refused "--bogus\x1B[2J" "--bogus$(printf '\033[2J')"
 for option in --headless --script --time --snapshot-dir --trace --sound-log --wav --volume --mute --fullscreen; do
   grep -qF -- "$option" help.txt || fail "--help does not list $option"
 done
+
+# The README lists the options exactly as --help does.
+sed -n '/^Options:$/,/^$/p' help.txt | sed '1d;/^$/d' >help_options.txt
+awk '/^## Host options/ { f = 1 } f && /^periwoxs \[options\]$/ { g = 1; next } g && /^```$/ { exit } g' \
+  "$source_dir/README.md" >readme_options.txt
+[ -s help_options.txt ] || fail "--help lists no options"
+diff readme_options.txt help_options.txt >options.diff || fail "README's options differ from --help: $(cat options.diff)"
+"$run_dir/periwoxs" --version >version.txt || fail "--version: status $?"
+grep -qE '^periwoxs [0-9]+\.[0-9]+' version.txt || fail "--version says: $(cat version.txt)"

@@ -82,8 +82,10 @@ TEST(Flow, MissingSpeedFileEndsWithTheErrorReport) {
     if (++n % 2 == 1) host.typeChar(' ');
   };
   console::runProgram(host, {}, [](console::Console& console) { game::play(console, {}); });
-  ASSERT_FALSE(host.warnings.empty());
-  EXPECT_TRUE(host.warnings[0].starts_with("File not found"));
+  // One line says where the file was looked for, then the report.
+  ASSERT_EQ(host.warnings.size(), 2u);
+  EXPECT_TRUE(host.warnings[0].starts_with("SPEED is not in /fake;")) << host.warnings[0];
+  EXPECT_TRUE(host.warnings[1].starts_with("File not found"));
 }
 
 // A whole run: title, one player, Esc at the first die, "N".

@@ -116,7 +116,8 @@ TEST(GameEnd, HandOffStartsTheCompanionOrReportsItMissing) {
     });
     EXPECT_EQ(ending.exitStatus, 0);
     EXPECT_EQ(ending.execProgram, present ? "CREDIT.EXE" : "");
-    const bool reported = !host.warnings.empty() && host.warnings[0].starts_with("File not found");
+    const bool reported = host.warnings.size() == 2 && host.warnings[0].starts_with("CREDIT.EXE is not in /fake;") &&
+                          host.warnings[1].starts_with("File not found");
     EXPECT_EQ(reported, !present);
   }
 }

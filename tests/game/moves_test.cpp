@@ -26,7 +26,7 @@ class Moves : public testing::Test {
     h.game.state.position1 = position1;
     h.game.state.position2 = position2;
     h.game.state.die = die;
-    h.game.state.playerMode.assign(mode);
+    h.game.state.playerMode = console::Text(mode);  // a move, not an assign: spares GCC 12 a false -Wrestrict
     h.game.state.lastKey.assign(1, ' ');
   }
   Harness h{1000};

@@ -30,13 +30,30 @@ TEST(CommandLine, BadOptionsAreNamedAndGiveStatusTwo) {
       {{"--trace", "t.txt"}, "--trace needs --headless"},
       {{"--headless", "--script", ""}, "--script needs a name"},
       {{"extra"}, "extra"},
+      {{"--volume", "abc"}, "--volume: 'abc' is not a whole number from 0 to 100"},
+      {{"--volume", "50%"}, "--volume: '50%' is not a whole number"},
+      {{"--window-size", "100x100"}, "--window-size: '100x100' is not a size"},
+      {{"--window-size", "big"}, "--window-size: 'big'"},
+      {{"--window-position", "10"}, "--window-position: '10' is not a place X,Y"},
+      {{"--fullscreen", "--windowed"}, "exclude each other"},
+      {{"--wav"}, "--wav"},
   };
   for (const Case& c : cases) {
     const host::CommandLine line = parse(c.words);
     EXPECT_FALSE(line.run) << c.named;
     EXPECT_EQ(line.exitStatus, 2) << c.named;
     EXPECT_NE(line.error.find(c.named), std::string::npos) << line.error;
+    // One line, starting with the program's name.
+    EXPECT_EQ(line.error.rfind("periwoxs: ", 0), 0u) << line.error;
+    EXPECT_EQ(line.error.find('\n'), std::string::npos) << line.error;
   }
+}
+
+TEST(CommandLine, VersionNamesTheProgram) {
+  const host::CommandLine line = parse({"--version"});
+  EXPECT_FALSE(line.run);
+  EXPECT_EQ(line.exitStatus, 0);
+  EXPECT_EQ(line.output.rfind("periwoxs 1.", 0), 0u) << line.output;
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndGivesStatusZero) {
@@ -48,6 +65,12 @@ TEST(CommandLine, HelpListsTheOptionsAndGivesStatusZero) {
     EXPECT_NE(line.output.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(line.output.find("--resume"), std::string::npos);
+  // Words for people, not the parser's type notes.
+  for (const char* note : {"INT", "TEXT", "[0 - 100]", ":"}) {
+    EXPECT_EQ(line.output.find(std::string("0..100") + note), std::string::npos) << note;
+  }
+  EXPECT_EQ(line.output.find("INT"), std::string::npos);
+  EXPECT_NE(line.output.find("Ctrl+F5"), std::string::npos);
 }
 
 TEST(CommandLine, HeadlessOptionsAreReadAndPassedOnWithoutTheWav) {
@@ -78,6 +101,22 @@ TEST(CommandLine, WindowOptionsArePassedOn) {
   EXPECT_FALSE(line.options.headless);
   EXPECT_EQ(line.options.volumePercent, 40);
   EXPECT_EQ(line.options.passOn, (std::vector<std::string>{"--volume", "40", "--mute", "--fullscreen"}));
+  EXPECT_TRUE(line.options.volumeGiven);
+  EXPECT_TRUE(line.options.fullscreenGiven);
+
+  // The window as it stands at the hand-off reads back as the same window.
+  const host::WindowPlace window{false, 1024, 768, std::pair{-20, 40}};
+  const std::vector<std::string> passOn = host::windowPassOn(70, false, window);
+  EXPECT_EQ(passOn, (std::vector<std::string>{"--volume", "70", "--windowed", "--window-size", "1024x768",
+                                              "--window-position", "-20,40"}));
+  const host::CommandLine next = parse(passOn);
+  ASSERT_TRUE(next.run) << next.error;
+  EXPECT_EQ(next.options.volumePercent, 70);
+  EXPECT_FALSE(next.options.fullscreen);
+  EXPECT_TRUE(next.options.fullscreenGiven);
+  EXPECT_EQ(next.options.windowWidth, 1024);
+  EXPECT_EQ(next.options.windowHeight, 768);
+  EXPECT_EQ(next.options.windowPosition, (std::pair{-20, 40}));
   const host::CommandLine plain = parse({});
   ASSERT_TRUE(plain.run);
   EXPECT_EQ(plain.options.startTime.hours, 12);

@@ -290,7 +290,7 @@ TEST(HeadlessRun, AnEscapedFaultIsOneLineOnStandardErrorAndStatusOne) {
   auto host = makeHost("");
   testing::internal::CaptureStderr();
   EXPECT_EQ(host->run([]() -> host::Ending { throw std::runtime_error("lost the board"); }), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "internal error: lost the board\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "periwoxs: internal error: lost the board\n");
 }
 
 TEST(HeadlessFiles, ReadsFilesOfTheCurrentDirectoryOnly) {

@@ -185,7 +185,7 @@ TEST(HeadlessIdleEnd, ARollingDieIsWaitingForInput) {
         host->present(pageFrame(page));
         if (host->takeKey()) break;
         host->mouse();
-        host->passTime(c.passesPerFace);
+        host->letPass(std::chrono::milliseconds(c.passesPerFace));
         ++faces;
       }
     } catch (const host::CloseRequested&) {
@@ -216,7 +216,7 @@ TEST(HeadlessIdleEnd, APollLoopWithoutPausesCostsLittle) {
         host->takeKey();
         host->mouse();
       }
-      host->passTime(0);
+      host->letPass(std::chrono::milliseconds(0));
       ++turns;
     }
     EXPECT_LT(turns, 20'000u);
@@ -229,8 +229,8 @@ TEST(HeadlessIdleEnd, TheEndOfVirtualTimeEndsTheRunAtTheNextPoll) {
   for (const bool clockPoll : {false, true}) {
     auto host = makeHost("");
     // The longest pause there is, twice: time can go no further.
-    host->passTime(std::numeric_limits<std::uint64_t>::max());
-    host->passTime(std::numeric_limits<std::uint64_t>::max());
+    host->letPass(std::chrono::microseconds::max());
+    host->letPass(std::chrono::microseconds::max());
     EXPECT_GT(host->now_us(), std::numeric_limits<std::uint64_t>::max() - 1000);
     if (clockPoll) {
       EXPECT_THROW(host->clock(), host::CloseRequested);
@@ -245,7 +245,7 @@ TEST(HeadlessIdleEnd, TheEndOfVirtualTimeEndsTheRunAtTheNextPoll) {
 TEST(HeadlessSignals, AStopSignalEndsTheRunAtTheNextCall) {
   host::catchStopSignals();
   auto host = makeHost("100000 key a\n");
-  host->passTime(1);
+  host->letPass(std::chrono::milliseconds(1));
   EXPECT_FALSE(host->takeKey());
   std::raise(SIGTERM);
   EXPECT_TRUE(host::stopRequested());

@@ -82,6 +82,7 @@ class FakeHost : public host::Host {
     elapsed += span;
     idleKeyPolls_ = 0;
   }
+  std::string currentFolder() override { return "/fake"; }
   host::FileStatus readFile(std::string_view name, const host::FilePieces& take) override {
     const auto found = files.find(std::string(name));
     if (found == files.end()) return host::FileStatus::notFound;
