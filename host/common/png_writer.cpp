@@ -15,6 +15,7 @@ namespace {
 
 // libpng reports errors through longjmp; the writing itself is kept in this
 // one function with only trivially destructible locals past setjmp.
+// `colours` null: rows of 8-bit RGB; otherwise rows of indices into 16 colours.
 bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const png_color* colours,
                std::string& cause) {
   // Errors come back through longjmp and are reported by the caller, in one
@@ -39,11 +40,16 @@ bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const pn
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, colours, 16);
+  if (colours != nullptr) {
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4,
+                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, colours, 16);
+  } else {
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  }
   png_write_info(png, info);
-  png_set_packing(png);
+  if (colours != nullptr) png_set_packing(png);
   png_write_image(png, rows);
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -72,6 +78,29 @@ bool writeIndexedPng(const std::string& path, int width, int height, std::span<c
   if (!file.open(path, error)) return false;
   std::string cause;
   if (!writeRows(file.stream(), width, height, rows.data(), colours.data(), cause)) {
+    error = printablePath(path) + ": " + cause;
+    return false;
+  }
+  return file.commit(error);
+}
+
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const Rgb> pixels, std::string& error) {
+  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+    error = printablePath(path) + ": picture has the wrong size";
+    return false;
+  }
+  std::vector<png_byte> bytes(pixels.size() * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    bytes[3 * i] = pixels[i].r;
+    bytes[3 * i + 1] = pixels[i].g;
+    bytes[3 * i + 2] = pixels[i].b;
+  }
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y) * width * 3;
+  WholeFile file;
+  if (!file.open(path, error)) return false;
+  std::string cause;
+  if (!writeRows(file.stream(), width, height, rows.data(), nullptr, cause)) {
     error = printablePath(path) + ": " + cause;
     return false;
   }

@@ -1,5 +1,6 @@
-// Indexed PNG files: one byte per pixel in memory (colour indices 0..15),
-// written as a 4-bit palette image whose palette holds the 16 colours.
+// PNG files: indexed pictures (one byte per pixel in memory, colour indices
+// 0..15, written as a 4-bit palette image whose palette holds the 16
+// colours) and plain 8-bit RGB pictures.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +18,8 @@ namespace host {
 // the same bytes.
 bool writeIndexedPng(const std::string& path, int width, int height, std::span<const std::uint8_t> indices,
                      const std::array<Rgb, 16>& palette, std::string& error);
+
+// Writes width * height RGB pixels, row by row, to `path` in the same way.
+bool writeRgbPng(const std::string& path, int width, int height, std::span<const Rgb> pixels, std::string& error);
 
 }  // namespace host

@@ -14,6 +14,8 @@
 #endif
 
 #include "host/common/stop_signals.h"
+#include "host/common/command_line.h"
+#include "host/common/settings_file.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 
@@ -135,9 +137,9 @@ int SdlHost::run(const std::function<Ending()>& program) {
   if (!drawing) return 1;
   const bool outputFailed = outputFailed_ || options_.outputFailedBefore;
   if (!ending.execProgram.empty()) {
-    // The program started in this one's place ends the run: it passes a
-    // failure to write on in its exit status.
-    std::vector<std::string> arguments = options_.passOn;
+    // The program started in this one's place opens as this window was, and
+    // ends the run: it passes a failure to write on in its exit status.
+    std::vector<std::string> arguments = windowPassOn(options_.volumePercent, options_.mute, finalPlace_);
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);
   }
@@ -148,10 +150,20 @@ void SdlHost::shutDown() {
   audio_.close();
   finishRecording();
   if (window_) {
+    finalPlace_ = window_->place();
+    saveWindowSettings();
     window_->close();
     window_.reset();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
+  }
+}
+
+void SdlHost::saveWindowSettings() {
+  if (settingsPath_.empty()) return;
+  std::string error;
+  if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent}, error)) {
+    warn("the window's settings were not kept: " + error);
   }
 }
 
@@ -240,12 +252,16 @@ void SdlHost::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_CLOSE:
           input_.requestClose();
           break;
+        case SDL_WINDOWEVENT_MOVED:
+          window_->noteChange();
+          break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
           // The window's size or visibility changed: show all of it again.
+          window_->noteChange();
           window_->repaintAll();
           windowNeedsDraw_ = true;
           break;
@@ -261,6 +277,7 @@ void SdlHost::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION:
       mousePoint_ = window_->pagePointAt(event.motion.x, event.motion.y);
+      window_->pointerAt(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -290,7 +307,9 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
     keyboard_.keyDown(KeyPress{NamedKey::enter, 0, KeyModifiers{false, false, true}});
     return;
   }
-  if (key.sym == SDLK_PRINTSCREEN) {
+  // PrintScreen, and Ctrl+F5 for the desktops that keep PrintScreen.
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  if (key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5)) {
     if (event.key.repeat == 0) takeScreenshot();
     return;
   }
@@ -308,7 +327,7 @@ void SdlHost::takeScreenshot() {
   std::string name;
   std::string error;
   if (saveScreenshot(indices, palette, name, error)) {
-    warn("screenshot saved as " + name);
+    warn("screenshot saved as " + name + ", the page itself as " + name.substr(0, name.size() - 4) + "-page.png");
   } else {
     warn(error);
   }
@@ -472,6 +491,9 @@ bool startVideo(std::string& cause) {
     SDL_Quit();
     return false;
   }
+  // The desktop entry finds the game's windows (the companion's too) by this class.
+  // (SDL reads it from the environment; a class the user set stays.)
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "periwoxs", 0);
   // Only drivers that show a picture to someone: never SDL's off-screen
   // stand-ins. Wayland is only asked when a session says it is there, so
   // its library prints nothing when there is none.
@@ -518,8 +540,17 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   // (Printed only now, so that a refusal above stays one line.)
   sdl::markStartup(timings, "host starts", hostStarts);
   sdl::markStartup(timings, "video started", videoStarted);
+  // What the command line leaves open comes from the last run's settings.
+  HostOptions effective = options;
+  const std::string settings = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  applySettings(loadSettings(settings), effective);
+  WindowPlace place;
+  place.fullscreen = effective.fullscreen;
+  place.width = effective.windowWidth;
+  place.height = effective.windowHeight;
+  place.position = effective.windowPosition;
   auto window = std::make_unique<sdl::Window>();
-  if (!window->open(options.fullscreen, cause)) {
+  if (!window->open(place, cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     window.reset();
     SDL_Quit();
@@ -535,7 +566,9 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     std::fprintf(stderr, "timing: window open %.1f ms after start\n",
                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
   }
-  return std::make_unique<sdl::SdlHost>(options, std::move(window), wakeEvent, started, std::move(wav));
+  auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
+  host->keepSettingsIn(settings);
+  return host;
 }
 
 }  // namespace host

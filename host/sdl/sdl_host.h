@@ -50,11 +50,16 @@ class SdlHost final : public HostBase {
   void recordEvent(std::string_view, std::string_view) override {}
   void recordTextCells(std::span<const std::uint16_t>) override {}
 
+  // Where the window's settings are written at the end of the run (empty:
+  // nowhere).
+  void keepSettingsIn(std::string path) { settingsPath_ = std::move(path); }
+
  private:
   void holdAudio() override;
   void releaseAudio() override;
 
   // --- main thread ---
+  void saveWindowSettings();
   void runEventLoop();
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_Event& event);
@@ -72,6 +77,8 @@ class SdlHost final : public HostBase {
   std::uint64_t sinceStart_us() const;
 
   HostOptions options_;
+  std::string settingsPath_;
+  WindowPlace finalPlace_;  // the window as it was when it closed
   std::unique_ptr<Window> window_;
   std::uint32_t wakeEvent_;
   std::chrono::steady_clock::time_point started_;

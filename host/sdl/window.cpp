@@ -47,22 +47,92 @@ bool takesArgbPixels(const SDL_Surface* surface) {
 
 SDL_Rect sdlRect(const Rect& rect) { return SDL_Rect{rect.x, rect.y, rect.width, rect.height}; }
 
+// Whether a window of `size` at (x, y) would show at least a corner of
+// itself on one of the displays.
+bool onSomeDisplay(int x, int y, Size size) {
+  const int displays = SDL_GetNumVideoDisplays();
+  for (int display = 0; display < displays; ++display) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0) continue;
+    const SDL_Rect window{x, y, size.width, size.height};
+    SDL_Rect shown{};
+    if (SDL_IntersectRect(&bounds, &window, &shown) == SDL_TRUE && shown.w >= 64 && shown.h >= 64) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Window::~Window() { close(); }
 
-bool Window::open(bool fullscreen, std::string& error) {
-  const Size size = defaultWindowSize(usableDesktop(nullptr));
+bool Window::open(const WindowPlace& place, std::string& error) {
+  Size size = defaultWindowSize(usableDesktop(nullptr));
+  if (place.width > 0 && place.height > 0) size = Size{place.width, place.height};
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (place.position && onSomeDisplay(place.position->first, place.position->second, size)) {
+    x = place.position->first;
+    y = place.position->second;
+  }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-                             flags);
+  if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(windowTitle, x, y, size.width, size.height, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 320, 240);
+  SDL_SetWindowMinimumSize(window_, minimumWindowWidth, minimumWindowHeight);
+  windowed_.width = size.width;
+  windowed_.height = size.height;
+  if (x != SDL_WINDOWPOS_CENTERED) windowed_.position = std::pair{x, y};
+  noteChange();
   return true;
+}
+
+WindowPlace Window::place() const {
+  WindowPlace place = windowed_;
+  place.fullscreen = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return place;
+}
+
+void Window::noteChange() {
+  if (window_ == nullptr) return;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  // Only a plain window's size and place are kept: fullscreen, maximised and
+  // minimised ones are the window system's, not the player's.
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width >= minimumWindowWidth && height >= minimumWindowHeight) {
+    windowed_.width = width;
+    windowed_.height = height;
+  }
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  windowed_.position = std::pair{x, y};
+}
+
+void Window::pointerAt(int x, int y) {
+  if (window_ == nullptr) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const Rect picture = pictureRect(Size{width, height});
+  const bool over = x >= picture.x && x < picture.x + picture.width && y >= picture.y && y < picture.y + picture.height;
+  if (over == pointerHidden_) return;
+  SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+  pointerHidden_ = over;
+}
+
+void Window::setIcon(int size, const std::vector<std::uint8_t>& rgba) {
+  if (window_ == nullptr || size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), size, size, 32, size * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 bool Window::startDrawing(std::string& error) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "host/options.h"
 #include "host/sdl/picture_layout.h"
 #include "host/sdl/picture_scaler.h"
 
@@ -34,9 +35,12 @@ class Window {
 
   // Opens the window (video must be initialised). On failure returns false
   // and sets `error` to the cause.
-  bool open(bool fullscreen, std::string& error);
-  // Sets up drawing into the open window (it may run while the program
-  // starts). Until then nothing is drawn.
+  // `place`: the size and position asked for (0 and none: the default size,
+  // centred) and whether to start fullscreen. A place on no display is
+  // taken as none.
+  bool open(const WindowPlace& place, std::string& error);
+  // Sets up drawing into the open window (the slow part of opening: it may
+  // run while the program starts). Until then nothing is drawn.
   bool startDrawing(std::string& error);
   void close();
 
@@ -52,6 +56,16 @@ class Window {
   // False while the window is hidden or minimised.
   bool visible() const;
   void toggleFullscreen();
+  // Where the window stands now: fullscreen or not, and the size and place it
+  // has (or had last) in a window.
+  WindowPlace place() const;
+  // Notes the window's size and place after the window system changed them.
+  void noteChange();
+  // Hides the mouse pointer while it is over the picture, shows it over the
+  // bars around it (window coordinates).
+  void pointerAt(int x, int y);
+  // The window's icon: `rgba` holds size * size pixels, 4 bytes each.
+  void setIcon(int size, const std::vector<std::uint8_t>& rgba);
   // The page pixel under a point in window coordinates.
   PagePoint pagePointAt(int x, int y) const;
   // The time between two refreshes of the display.
@@ -78,6 +92,8 @@ class Window {
   std::vector<std::uint32_t> scratch_;  // for a surface of another pixel format
 
   // The renderer.
+  WindowPlace windowed_;  // the size and place in a window, kept while fullscreen
+  bool pointerHidden_ = false;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* pageTexture_ = nullptr;    // 640 x 350, streaming
   SDL_Texture* scaledTexture_ = nullptr;  // the page scaled by whole numbers

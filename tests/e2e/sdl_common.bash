@@ -41,6 +41,8 @@ done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n1 "$WORK/display")"
 export SDL_AUDIODRIVER=dummy
+# The window's settings go to the scratch folder, never to the user's own.
+export XDG_CONFIG_HOME="$WORK/config"
 export PERIWOXS_SDL_TIMING=1
 
 mkdir "$WORK/run"
@@ -84,12 +86,22 @@ finish() {
 
 keys() { xdotool key --delay 30 "$@"; }
 
-# screenshot NAME: PrintScreen in the window, which must write NAME.
+# screenshot NAME [KEY]: PrintScreen (or KEY) in the window, which must write
+# NAME (the picture as seen) and NAME-page.png (the page).
 screenshot() {
-  local name=$1
-  keys Print
+  local name=$1 key=${2:-Print}
+  keys "$key"
   wait_for 5 grep -q "saved as $name" "$WORK/stderr.txt" || fail "PrintScreen did not write $name"
   test -s "$name" || fail "$name is empty"
+  test -s "${name%.png}-page.png" || fail "${name%.png}-page.png is empty"
+}
+
+# check_viewed_png FILE: an 8-bit RGB 1280 x 960 PNG (the picture as seen).
+check_viewed_png() {
+  local file=$1 header
+  header=$(od -An -tx1 -j16 -N10 "$file" | tr -d ' \n')
+  # width 1280, height 960, bit depth 8, colour type 2 (RGB)
+  [ "$header" = "00000500000003c00802" ] || fail "$file is not a 1280 x 960 RGB picture (header $header)"
 }
 
 # check_page_png FILE: an indexed 640 x 350 PNG with more than a blank page.

@@ -1,16 +1,18 @@
 # The companion in a real window under Xvfb: it shows its credits, a
-# PrintScreen saves the picture (Alt+Enter and PrintScreen do not reach the
+# PrintScreen or Ctrl+F5 saves the picture (Alt+Enter and PrintScreen do not reach the
 # program), one key ends it with status 0; SIGTERM and
 # SIGINT end it with status 0 too; without a display it says so and gives 1.
 source "$(dirname "$0")/sdl_common.bash"
 
 start CREDIT.EXE
 screenshot screenshot-0001.png
-check_page_png screenshot-0001.png
+check_page_png screenshot-0001-page.png
+check_viewed_png screenshot-0001.png
 check_window_picture
-# A second PrintScreen gets a name of its own.
-screenshot screenshot-0002.png
+# A second screenshot, by Ctrl+F5, gets a name of its own.
+screenshot screenshot-0002.png ctrl+F5
 cmp -s screenshot-0001.png screenshot-0002.png || fail "two screenshots of the same screen differ"
+cmp -s screenshot-0001-page.png screenshot-0002-page.png || fail "two pages of the same screen differ"
 # The window's own keys never reach the program (any key would end it).
 keys alt+Return
 sleep 0.3

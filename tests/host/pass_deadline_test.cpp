@@ -121,6 +121,7 @@ TEST(SdlScreenshot, ANewScreenshotNeverReplacesAnEarlierFile) {
   std::ifstream written(folder / "screenshot-0002.png", std::ios::binary);
   char signature[8] = {};
   written.read(signature, sizeof signature);
+  const bool pageWritten = fs::file_size(folder / "screenshot-0002-page.png") > 0;
 
   fs::current_path(before);
   fs::remove_all(folder);
@@ -128,6 +129,38 @@ TEST(SdlScreenshot, ANewScreenshotNeverReplacesAnEarlierFile) {
   EXPECT_EQ(name, "screenshot-0002.png");
   EXPECT_EQ(keptText, "keep");
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  EXPECT_TRUE(pageWritten);
+}
+
+TEST(SdlScreenshot, TheViewedPictureIsTheMonitorsFourByThreeAndSharp) {
+  // A page of colour 1 with one white column (x 10) and one white row (y 100).
+  std::vector<std::uint8_t> indices(static_cast<std::size_t>(Frame::width) * Frame::height, 1);
+  for (int y = 0; y < Frame::height; ++y) indices[static_cast<std::size_t>(y) * Frame::width + 10] = 15;
+  for (int x = 0; x < Frame::width; ++x) indices[100u * Frame::width + static_cast<std::size_t>(x)] = 15;
+  std::array<Rgb, 16> palette{};
+  palette[1] = Rgb{0, 0, 170};
+  palette[15] = Rgb{255, 255, 255};
+  const std::vector<Rgb> viewed = viewedPicture(indices, palette);
+  ASSERT_EQ(viewed.size(), static_cast<std::size_t>(viewedWidth) * viewedHeight);
+  auto at = [&](int x, int y) { return viewed[static_cast<std::size_t>(y) * viewedWidth + x]; };
+  // Columns: exactly two wide, no blur.
+  EXPECT_EQ(at(19, 5), (Rgb{0, 0, 170}));
+  EXPECT_EQ(at(20, 5), (Rgb{255, 255, 255}));
+  EXPECT_EQ(at(21, 5), (Rgb{255, 255, 255}));
+  EXPECT_EQ(at(22, 5), (Rgb{0, 0, 170}));
+  // Row 100 covers output rows 274.3 .. 277.0: three whole rows of white
+  // inside, a shared edge row above it, plain blue beyond.
+  EXPECT_EQ(at(600, 272), (Rgb{0, 0, 170}));
+  EXPECT_EQ(at(600, 275), (Rgb{255, 255, 255}));
+  EXPECT_EQ(at(600, 276), (Rgb{255, 255, 255}));
+  EXPECT_EQ(at(600, 278), (Rgb{0, 0, 170}));
+  const Rgb edge = at(600, 274);
+  EXPECT_GT(edge.r, 0);
+  EXPECT_LT(edge.r, 255);
+  // Every page pixel keeps its share: the white row's brightness is 960/350 rows.
+  long sum = 0;
+  for (int y = 0; y < viewedHeight; ++y) sum += at(600, y).r;
+  EXPECT_NEAR(static_cast<double>(sum) / 255.0, 960.0 / 350.0, 0.02);
 }
 
 }  // namespace

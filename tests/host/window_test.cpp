@@ -32,7 +32,7 @@ class SdlWindow : public ::testing::Test {
   std::unique_ptr<Window> openWindow() {
     auto window = std::make_unique<Window>();
     std::string error;
-    EXPECT_TRUE(window->open(false, error)) << error;
+    EXPECT_TRUE(window->open(host::WindowPlace{}, error)) << error;
     EXPECT_TRUE(window->startDrawing(error)) << error;
     return window;
   }
