@@ -7,6 +7,7 @@
 
 #include "board/square_coords.h"
 #include "board/title_screen.h"
+#include "game/graphics.h"
 #include "game/messages.h"
 #include "game/steps.h"
 #include "game/tokens.h"
@@ -15,15 +16,7 @@ namespace game {
 
 namespace {
 
-constexpr int graphicsMode = 9;
 constexpr int graphicsForeground = 15;
-
-struct PaletteEntry {
-  int attribute;
-  int colourValue;
-};
-// Background blue, token 1 bright green, grid azure, token 2 and chutes light red.
-constexpr std::array<PaletteEntry, 4> gamePalette = {{{0, 1}, {1, 18}, {2, 11}, {3, 60}}};
 
 void appendNumber(std::string& out, float value) {
   std::array<char, 32> buffer{};

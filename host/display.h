@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "host/page_region.h"
 
@@ -35,10 +36,19 @@ struct Frame {
   PageRegion changed = PageRegion::wholePage();
 };
 
+// A square picture for the window's icon, row by row from the top.
+struct IconPicture {
+  int size = 0;
+  std::vector<Rgb> pixels;  // size * size
+};
+
 class Display {
  public:
   // Makes `frame` the picture shown.
   virtual void present(const Frame& frame) = 0;
+  // The picture the desktop shows for the program's window. A host without
+  // a window ignores it.
+  virtual void setIcon(const IconPicture& icon) { (void)icon; }
 
  protected:
   ~Display() = default;

@@ -4,6 +4,7 @@
 #include "credit_digest.h"
 #include "game/messages.h"
 #include "game/steps.h"
+#include "game/window_icon.h"
 #include "host/launch.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     host::Launch launch = host::launchHost(argc, argv, "periwoxs");
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
+    host.setIcon(game::windowIcon());
     const game::CompanionCheck checkCompanion = [&host] {
       return periwoxs::companionProblem(host, game::messages::companionProgram, kCreditDigest);
     };

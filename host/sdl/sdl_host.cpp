@@ -167,6 +167,14 @@ void SdlHost::saveWindowSettings() {
   }
 }
 
+void SdlHost::setIcon(const IconPicture& icon) {
+  if (!window_ || icon.size <= 0 || icon.pixels.size() != static_cast<std::size_t>(icon.size) * icon.size) return;
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(icon.pixels.size() * 4);
+  for (const Rgb& pixel : icon.pixels) rgba.insert(rgba.end(), {pixel.r, pixel.g, pixel.b, 255});
+  window_->setIcon(icon.size, rgba);
+}
+
 void SdlHost::wakeEventLoop() {
   SDL_Event event{};
   event.type = wakeEvent_;

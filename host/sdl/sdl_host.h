@@ -38,6 +38,8 @@ class SdlHost final : public HostBase {
 
   int run(const std::function<Ending()>& program) override;
   void present(const Frame& frame) override;
+  // Call before run, from the main thread.
+  void setIcon(const IconPicture& icon) override;
   std::optional<BiosKey> takeKey() override;
   MouseReading mouse() override;
   ClockReading clock() override;
