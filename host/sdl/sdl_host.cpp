@@ -419,6 +419,9 @@ void SdlHost::present(const Frame& frame) {
     wakeLoop = !pictureWaiting_;
     pictureWaiting_ = true;
   }
+  if (printTimings_) {
+    std::fprintf(stderr, "timing: new picture %.1f ms after start\n", microsecondsBetween(started_, Clock::now()) / 1000.0);
+  }
   if (wakeLoop) wakeEventLoop();
 }
 
@@ -435,6 +438,7 @@ std::optional<BiosKey> SdlHost::takeKey() {
   if (printTimings_) {
     std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", taken->key.charCode,
                  taken->key.scanCode, microsecondsBetween(taken->arrival, Clock::now()));
+    std::fprintf(stderr, "timing: key arrived %.1f ms after start\n", microsecondsBetween(started_, taken->arrival) / 1000.0);
   }
   return taken->key;
 }
