@@ -108,9 +108,18 @@ void Window::noteChange() {
     windowed_.width = width;
     windowed_.height = height;
   }
+  // The place asked for when a window opens is its frame's, under a window
+  // manager that decorates it: keep the frame's corner, not the picture's, so
+  // the window comes back where it was instead of creeping by its title bar.
   int x = 0;
   int y = 0;
   SDL_GetWindowPosition(window_, &x, &y);
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+    x -= left;
+    y -= top;
+  }
   windowed_.position = std::pair{x, y};
 }
 
