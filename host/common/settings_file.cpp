@@ -83,8 +83,14 @@ Settings parseSettings(std::string_view text) {
     if (name == "fullscreen" && readInt(value, 0, 1, number)) settings.window.fullscreen = number == 1;
     if (name == "width" && readInt(value, minimumWindowWidth, maximumWindowSide, number)) width = number;
     if (name == "height" && readInt(value, minimumWindowHeight, maximumWindowSide, number)) height = number;
-    if (name == "x" && readInt(value, -maximumWindowSide, maximumWindowSide, number)) x = number, haveX = true;
-    if (name == "y" && readInt(value, -maximumWindowSide, maximumWindowSide, number)) y = number, haveY = true;
+    if (name == "x" && readInt(value, -maximumWindowSide, maximumWindowSide, number)) {
+      x = number;
+      haveX = true;
+    }
+    if (name == "y" && readInt(value, -maximumWindowSide, maximumWindowSide, number)) {
+      y = number;
+      haveY = true;
+    }
     if (name == "volume" && readInt(value, 0, 100, number)) settings.volumePercent = number;
   }
   // A size or a place counts only whole.
