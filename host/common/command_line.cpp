@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   };
   try {
     app.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch& error) {
+    // "--volume: 1 required 0..100 missing": say it in words.
+    const std::string what = error.what();
+    const std::size_t colon = what.find(": ");
+    const std::size_t required = what.find(" required ");
+    const std::size_t missing = what.rfind(" missing");
+    if (colon != std::string::npos && required != std::string::npos && missing != std::string::npos &&
+        required < missing) {
+      const std::size_t from = required + std::strlen(" required ");
+      return refuse(what.substr(0, colon) + " needs a value: " + what.substr(from, missing - from));
+    }
+    return refuse(what);
   } catch (const CLI::ParseError& error) {
     // The parser's message can hold the word it choked on: shown escaped
     // and shortened like every echoed word.

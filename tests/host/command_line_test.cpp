@@ -36,7 +36,8 @@ TEST(CommandLine, BadOptionsAreNamedAndGiveStatusTwo) {
       {{"--window-size", "big"}, "--window-size: 'big'"},
       {{"--window-position", "10"}, "--window-position: '10' is not a place X,Y"},
       {{"--fullscreen", "--windowed"}, "exclude each other"},
-      {{"--wav"}, "--wav"},
+      {{"--wav"}, "--wav needs a value: FILE"},
+      {{"--volume"}, "--volume needs a value: 0..100"},
   };
   for (const Case& c : cases) {
     const host::CommandLine line = parse(c.words);
