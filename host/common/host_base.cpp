@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "host/common/exec_program.h"
 #include "host/common/local_files.h"
@@ -14,6 +16,12 @@ void HostBase::warn(std::string_view line) {
 }
 
 FileStatus HostBase::readFile(std::string_view name, const FilePieces& take) { return readLocalFile(name, take); }
+
+std::string HostBase::currentFolder() {
+  std::error_code error;
+  const std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::string() : folder.string();
+}
 
 Ending HostBase::runGuarded(const std::function<Ending()>& program) {
   try {

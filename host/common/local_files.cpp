@@ -4,9 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 namespace host {
 namespace {
