@@ -419,7 +419,9 @@ void SdlHost::present(const Frame& frame) {
     wakeLoop = !pictureWaiting_;
     pictureWaiting_ = true;
   }
-  if (printTimings_) {
+  // The first few only: enough to time the title, never a stream of lines.
+  if (printTimings_ && picturesTimed_ < 10) {
+    ++picturesTimed_;
     std::fprintf(stderr, "timing: new picture %.1f ms after start\n", microsecondsBetween(started_, Clock::now()) / 1000.0);
   }
   if (wakeLoop) wakeEventLoop();

@@ -85,6 +85,7 @@ class SdlHost final : public HostBase {
   std::uint32_t wakeEvent_;
   std::chrono::steady_clock::time_point started_;
   bool printTimings_ = false;
+  int picturesTimed_ = 0;  // program thread
 
   InputState input_;
   KeyboardTranslator keyboard_;  // main thread
