@@ -51,41 +51,10 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 deps:
-	@missing=""; \
-	for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing </dev/null \
-	      || { apt-get update </dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing </dev/null; }; \
-	  else \
-	    echo "The build needs these packages. Install them with:"; \
-	    echo "  sudo apt-get install$$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
+	@sh tools/install_packages.sh "The build" $(PACKAGES)
 
 web-deps:
-	@missing=""; \
-	for entry in $(WEB_TOOLS); do \
-	  command -v $${entry%%:*} >/dev/null 2>&1 || missing="$$missing $${entry#*:}"; \
-	done; \
-	for p in $(WEB_PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
-	done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing </dev/null \
-	      || { apt-get update </dev/null && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $$missing </dev/null; }; \
-	  else \
-	    echo "The web page needs these packages. Install them with:"; \
-	    echo "  sudo apt-get install$$missing"; \
-	    exit 1; \
-	  fi; \
-	fi
+	@sh tools/install_packages.sh --tools "$(WEB_TOOLS)" "The web page" $(WEB_PACKAGES)
 
 clean:
 	rm -rf $(BUILD_DIR) $(WEB_DIR)
@@ -116,7 +85,7 @@ SANITIZER_ENV := ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer \
 
 # What the build needs, then the compiler and its sanitizer runtimes, the same way.
 deps-sanitizers: deps
-	@$(MAKE) --no-print-directory deps PACKAGES="$(SANITIZER_PACKAGES)"
+	@sh tools/install_packages.sh "The build" $(SANITIZER_PACKAGES)
 
 test-asan: deps-sanitizers
 	cmake -S . -B $(ASAN_DIR) $(SANITIZER_CMAKE) -DPERIWOXS_SANITIZE=address,undefined -DPERIWOXS_FUZZERS=ON
