@@ -2,6 +2,7 @@
 // leave. One credits screen on the character screen, one key, then the end.
 #include "apps/credit/credits.h"
 #include "console/console.h"
+#include "game/window_icon.h"
 #include "host/launch.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     host::Launch launch = host::launchHost(argc, argv, "CREDIT.EXE");
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
+    host.setIcon(game::windowIcon());
     return host.run([&] { return console::runProgram(host, {}, credit::showCredits); });
   });
 }
