@@ -22,11 +22,6 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-std::uint64_t msToUs(std::uint64_t ms) {
-  return ms > std::numeric_limits<std::uint64_t>::max() / microsPerMs ? std::numeric_limits<std::uint64_t>::max()
-                                                                      : ms * microsPerMs;
-}
-
 std::FILE* openLog(const std::string& path, bool append, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
   if (file == nullptr) {
@@ -60,19 +55,16 @@ class HeadlessHost::FileSoundLog final : public SoundLog {
   std::uint64_t tickOffset_ = 0;
 };
 
-HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)) {
+HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)), schedule_(setup_.events) {
   setProgramName(setup_.options.programName);
   const ResumeState& resume = setup_.resume;
   now_us_ = resume.now_us;
-  nextEvent_ = std::min(resume.nextEvent, setup_.events.size());
-  previousEvent_us_ = resume.previousEvent_us;
+  schedule_.resume(resume.nextEvent, resume.previousEvent_us, resume.nextDue_us);
   for (const BiosKey& key : resume.waitingKeys) keys_.push(key);
   buttons_.set(resume.buttons);
   idle_.activity(now_us_);
   waitStart_us_.reset();
   firstSample_ = audio_clock::samplesAt(now_us_);
-  scheduleNextEvent();
-  if (resume.nextDue_us && nextEvent_ < setup_.events.size()) nextDue_us_ = resume.nextDue_us;
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -123,9 +115,9 @@ std::vector<std::string> HeadlessHost::handOffArguments() const {
   std::vector<std::string> arguments = setup_.options.passOn;
   ResumeState state;
   state.now_us = now_us_;
-  state.nextEvent = nextEvent_;
-  state.previousEvent_us = previousEvent_us_;
-  state.nextDue_us = nextDue_us_;
+  state.nextEvent = schedule_.nextIndex();
+  state.previousEvent_us = schedule_.previous_us();
+  state.nextDue_us = schedule_.due_us();
   state.waitingKeys.assign(keys_.begin(), keys_.end());
   state.buttons = buttons_.held();
   arguments.push_back("--resume");
@@ -247,13 +239,7 @@ void HeadlessHost::recordTextCells(std::span<const std::uint16_t> cells) { frame
 void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   writeTraceLine(step, detail);
   // An event timed from the entry into this step now knows its time.
-  if (nextEvent_ < setup_.events.size() && !nextDue_us_) {
-    const ScriptEvent& event = setup_.events[nextEvent_];
-    if (event.time.kind == ScriptTimeKind::afterStep && event.time.step == step) {
-      nextDue_us_ = saturatingAdd(now_us_, msToUs(event.time.ms));
-      fireDueEvents();
-    }
-  }
+  if (schedule_.enterStep(step, now_us_)) fireDueEvents();
 }
 
 void HeadlessHost::beginPoll() {
@@ -277,8 +263,8 @@ void HeadlessHost::endEmptyPoll(bool inputPoll) {
   const bool waitedLong = inputPoll && now_us_ - *waitStart_us_ >= idleEnd_us;
   if (!waitedLong && !endOfTime) return;
   if (!scriptUsedUp()) return;
-  if (nextEvent_ < setup_.events.size()) {
-    const ScriptEvent& event = setup_.events[nextEvent_];
+  if (const ScriptEvent* stuck = schedule_.next()) {
+    const ScriptEvent& event = *stuck;
     warn(printablePath(setup_.options.scriptPath) + ":" + std::to_string(event.line) +
          ": the event never came due: no entry into " + printable(event.time.step) + " followed the previous event");
   }
@@ -298,43 +284,20 @@ void HeadlessHost::throwIfClosing() {
 bool HeadlessHost::scriptUsedUp() const {
   // An event waiting for a step that does not come counts as used up too:
   // otherwise a program that only waits for input would never end.
-  if (nextEvent_ >= setup_.events.size()) return true;
-  return !nextDue_us_ && setup_.events[nextEvent_].time.kind == ScriptTimeKind::afterStep;
+  return schedule_.usedUp();
 }
 
 void HeadlessHost::advanceTo(std::uint64_t target_us) {
   fireDueEvents();
-  while (!closePending_ && nextDue_us_ && *nextDue_us_ <= target_us) {
-    now_us_ = std::max(now_us_, *nextDue_us_);
+  while (!closePending_ && schedule_.due_us() && *schedule_.due_us() <= target_us) {
+    now_us_ = std::max(now_us_, *schedule_.due_us());
     fireDueEvents();
   }
   if (!closePending_) now_us_ = std::max(now_us_, target_us);
 }
 
 void HeadlessHost::fireDueEvents() {
-  while (nextEvent_ < setup_.events.size() && nextDue_us_ && *nextDue_us_ <= now_us_) {
-    const ScriptEvent& event = setup_.events[nextEvent_];
-    previousEvent_us_ = now_us_;
-    ++nextEvent_;
-    fire(event);
-    scheduleNextEvent();
-  }
-}
-
-void HeadlessHost::scheduleNextEvent() {
-  nextDue_us_.reset();
-  if (nextEvent_ >= setup_.events.size()) return;
-  const ScriptTime& time = setup_.events[nextEvent_].time;
-  switch (time.kind) {
-    case ScriptTimeKind::absolute:
-      nextDue_us_ = msToUs(time.ms);
-      break;
-    case ScriptTimeKind::afterPrevious:
-      nextDue_us_ = saturatingAdd(previousEvent_us_, msToUs(time.ms));
-      break;
-    case ScriptTimeKind::afterStep:
-      break;  // known at the next entry into the step
-  }
+  while (const ScriptEvent* event = schedule_.takeDue(now_us_)) fire(*event);
 }
 
 void HeadlessHost::fire(const ScriptEvent& event) {

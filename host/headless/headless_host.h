@@ -31,6 +31,7 @@
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
 #include "host/headless/script.h"
+#include "host/headless/script_schedule.h"
 #include "host/headless/snapshot.h"
 #include "host/common/host_base.h"
 #include "host/host.h"
@@ -94,7 +95,6 @@ class HeadlessHost final : public HostBase {
   void throwIfClosing();
   void advanceTo(std::uint64_t target_us);
   void fireDueEvents();
-  void scheduleNextEvent();
   void fire(const ScriptEvent& event);
   void bringSoundUp();
   bool scriptUsedUp() const;
@@ -107,9 +107,7 @@ class HeadlessHost final : public HostBase {
   std::optional<std::uint64_t> waitStart_us_;
 
   // The script.
-  std::size_t nextEvent_ = 0;
-  std::uint64_t previousEvent_us_ = 0;
-  std::optional<std::uint64_t> nextDue_us_;
+  ScriptSchedule schedule_;
   bool closePending_ = false;
 
   // Input state.

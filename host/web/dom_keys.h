@@ -34,31 +34,6 @@ std::string_view domTypedText(std::string_view key);
 // the page lets them through and does not queue them.
 bool isBrowserShortcut(std::string_view key, DomModifiers modifiers);
 
-// Mouse buttons: a press seen since the last poll is reported held in that
-// poll, so a click shorter than the program's polling still counts, once.
-class ButtonLatch {
- public:
-  // The buttons held from now on (1 left, 2 right, 4 middle, added).
-  void set(std::uint16_t held) {
-    pressedSincePoll_ |= static_cast<std::uint16_t>(held & ~held_);
-    held_ = held;
-  }
-  void press(std::uint16_t bit) { set(static_cast<std::uint16_t>(held_ | bit)); }
-  void release(std::uint16_t bit) { set(static_cast<std::uint16_t>(held_ & ~bit)); }
-  // What a poll reports: the buttons held and those pressed since the last
-  // poll. Forgets the presses it reported.
-  std::uint16_t poll() {
-    const auto reported = static_cast<std::uint16_t>(held_ | pressedSincePoll_);
-    pressedSincePoll_ = 0;
-    return reported;
-  }
-  void clear() { held_ = pressedSincePoll_ = 0; }
-
- private:
-  std::uint16_t held_ = 0;
-  std::uint16_t pressedSincePoll_ = 0;
-};
-
 // DOM MouseEvent.button (0 left, 1 middle, 2 right) as a button bit.
 constexpr std::uint16_t domButtonBit(int button) {
   switch (button) {

@@ -48,10 +48,8 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-std::uint64_t msToUs(std::uint64_t ms) {
-  return ms > std::numeric_limits<std::uint64_t>::max() / microsPerMs ? std::numeric_limits<std::uint64_t>::max()
-                                                                      : ms * microsPerMs;
-}
+// The schedule of a played run, which has no script.
+const std::vector<ScriptEvent> noEvents;
 
 std::uint32_t rgbaPixel(Rgb colour) {
   // Little-endian memory: R, G, B, A in that order.
@@ -60,13 +58,12 @@ std::uint32_t rgbaPixel(Rgb colour) {
 
 }  // namespace
 
-WebHost::WebHost(WebSetup setup) : setup_(std::move(setup)) {
+WebHost::WebHost(WebSetup setup) : setup_(std::move(setup)), schedule_(setup_.script ? *setup_.script : noEvents) {
   startMs_ = emscripten_get_now();
   lastYieldMs_ = startMs_;
   indices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   rgba_.assign(indices_.size() * 4, 0);
   sampleBuffer_.assign(sampleChunk, 0);
-  if (scripted()) scheduleNextEvent();
   activity();
   periwoxs_page_attach(this, scripted() ? 1 : 0);
   listenToPage(*this);
@@ -102,7 +99,7 @@ int WebHost::run(const Program& first) {
     if (scripted()) return ending.exitStatus;
     periwoxs_page_await_play_again();
     keys_ = KeyBuffer<>{};
-    buttons_.clear();
+    buttons_ = ButtonLatch{};
     current = &first;
     activity();
   }
@@ -227,13 +224,13 @@ void WebHost::typeKey(BiosKey key) {
 
 void WebHost::buttonDown(std::uint16_t bit) {
   if (scripted() || bit == 0) return;
-  buttons_.press(bit);
+  buttons_.set(static_cast<std::uint16_t>(buttons_.held() | bit));
   inputArrived();
 }
 
 void WebHost::buttonUp(std::uint16_t bit) {
   if (scripted()) return;
-  buttons_.release(bit);
+  buttons_.set(static_cast<std::uint16_t>(buttons_.held() & ~bit));
   inputArrived();
 }
 
@@ -491,16 +488,8 @@ void WebHost::recordTextCells(std::span<const std::uint16_t>) {}
 void WebHost::enterStep(std::string_view step, std::string_view detail) {
   traceLine(step, detail);
   if (!scripted()) return;
-  const std::string_view kind = step;
   // An event timed from the entry into this step now knows its time.
-  const std::vector<ScriptEvent>& events = *setup_.script;
-  if (nextEvent_ < events.size() && !nextDue_us_) {
-    const ScriptEvent& event = events[nextEvent_];
-    if (event.time.kind == ScriptTimeKind::afterStep && event.time.step == kind) {
-      nextDue_us_ = saturatingAdd(virtualNow_us_, msToUs(event.time.ms));
-      fireDueEvents();
-    }
-  }
+  if (schedule_.enterStep(step, virtualNow_us_)) fireDueEvents();
 }
 
 void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line).c_str()); }
@@ -519,9 +508,8 @@ void WebHost::endEmptyPoll() {
   idle_.emptyPoll(virtualNow_us_);
   if (idle_.idleFor_us(virtualNow_us_) < idleEnd_us) return;
   if (!scriptUsedUp()) return;
-  const std::vector<ScriptEvent>& events = *setup_.script;
-  if (nextEvent_ < events.size()) {
-    const ScriptEvent& event = events[nextEvent_];
+  if (const ScriptEvent* stuck = schedule_.next()) {
+    const ScriptEvent& event = *stuck;
     warn(setup_.scriptName + ":" + std::to_string(event.line) + ": the event never came due: no entry into " +
          event.time.step + " followed the previous event");
   }
@@ -537,46 +525,20 @@ void WebHost::throwIfClosing() {
 }
 
 bool WebHost::scriptUsedUp() const {
-  const std::vector<ScriptEvent>& events = *setup_.script;
-  if (nextEvent_ >= events.size()) return true;
-  return !nextDue_us_ && events[nextEvent_].time.kind == ScriptTimeKind::afterStep;
+  return schedule_.usedUp();
 }
 
 void WebHost::advanceTo(std::uint64_t target_us) {
   fireDueEvents();
-  while (!closePending_ && nextDue_us_ && *nextDue_us_ <= target_us) {
-    virtualNow_us_ = std::max(virtualNow_us_, *nextDue_us_);
+  while (!closePending_ && schedule_.due_us() && *schedule_.due_us() <= target_us) {
+    virtualNow_us_ = std::max(virtualNow_us_, *schedule_.due_us());
     fireDueEvents();
   }
   if (!closePending_) virtualNow_us_ = std::max(virtualNow_us_, target_us);
 }
 
 void WebHost::fireDueEvents() {
-  const std::vector<ScriptEvent>& events = *setup_.script;
-  while (nextEvent_ < events.size() && nextDue_us_ && *nextDue_us_ <= virtualNow_us_) {
-    const ScriptEvent& event = events[nextEvent_];
-    previousEvent_us_ = virtualNow_us_;
-    ++nextEvent_;
-    fire(event);
-    scheduleNextEvent();
-  }
-}
-
-void WebHost::scheduleNextEvent() {
-  nextDue_us_.reset();
-  const std::vector<ScriptEvent>& events = *setup_.script;
-  if (nextEvent_ >= events.size()) return;
-  const ScriptTime& time = events[nextEvent_].time;
-  switch (time.kind) {
-    case ScriptTimeKind::absolute:
-      nextDue_us_ = msToUs(time.ms);
-      break;
-    case ScriptTimeKind::afterPrevious:
-      nextDue_us_ = saturatingAdd(previousEvent_us_, msToUs(time.ms));
-      break;
-    case ScriptTimeKind::afterStep:
-      break;  // known at the next entry into the step
-  }
+  while (const ScriptEvent* event = schedule_.takeDue(virtualNow_us_)) fire(*event);
 }
 
 void WebHost::fire(const ScriptEvent& event) {

@@ -29,10 +29,12 @@
 #include <string>
 #include <vector>
 
+#include "host/common/button_latch.h"
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
 #include "host/headless/script.h"
+#include "host/headless/script_schedule.h"
 #include "host/host.h"
 #include "host/sdl/keyboard_translator.h"
 #include "host/web/dom_keys.h"
@@ -114,7 +116,6 @@ class WebHost final : public HostBase {
   void throwIfClosing();
   void advanceTo(std::uint64_t target_us);
   void fireDueEvents();
-  void scheduleNextEvent();
   void fire(const ScriptEvent& event);
   bool scriptUsedUp() const;
   void bringSoundUp();
@@ -160,9 +161,7 @@ class WebHost final : public HostBase {
 
   // Scripted runs.
   std::uint64_t virtualNow_us_ = 0;
-  std::size_t nextEvent_ = 0;
-  std::uint64_t previousEvent_us_ = 0;
-  std::optional<std::uint64_t> nextDue_us_;
+  ScriptSchedule schedule_;  // no events on played runs
   bool closePending_ = false;
 };
 

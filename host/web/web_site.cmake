@@ -19,6 +19,7 @@ add_library(host STATIC
   host/common/pc_keys.cpp
   host/common/quoted.cpp
   host/headless/script.cpp
+  host/headless/script_schedule.cpp
   host/sdl/keyboard_translator.cpp
   host/sdl/pc_charset.cpp)
 target_include_directories(host PUBLIC ${CMAKE_SOURCE_DIR})

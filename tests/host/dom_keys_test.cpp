@@ -77,17 +77,4 @@ TEST(DomKeys, TheBrowsersOwnKeysAreLeftToIt) {
   EXPECT_FALSE(host::web::isBrowserShortcut("Escape", {}));
 }
 
-TEST(DomKeys, AButtonPressedAndReleasedBetweenPollsIsSeenOnce) {
-  host::web::ButtonLatch latch;
-  latch.press(1);
-  latch.release(1);
-  EXPECT_EQ(latch.poll(), 1);
-  EXPECT_EQ(latch.poll(), 0);
-  latch.press(2);
-  EXPECT_EQ(latch.poll(), 2);
-  EXPECT_EQ(latch.poll(), 2);  // still held
-  latch.release(2);
-  EXPECT_EQ(latch.poll(), 0);
-}
-
 }  // namespace
