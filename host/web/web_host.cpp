@@ -128,20 +128,15 @@ void WebHost::present(const Frame& frame) {
   int first = 0;
   int last = Frame::height - 1;
   if (havePicture_ && palette_ == frame.palette) {
-    // Only the rows that changed are drawn again.
-    first = Frame::height;
-    last = -1;
-    for (int row = 0; row < Frame::height; ++row) {
-      const auto from = static_cast<std::ptrdiff_t>(row) * Frame::width;
-      if (!std::equal(frame.indices.begin() + from, frame.indices.begin() + from + Frame::width,
-                      indices_.begin() + from)) {
-        first = std::min(first, row);
-        last = row;
-      }
-    }
-    if (last < first) return;
+    // Only the rows the console says it drew on are drawn again.
+    if (frame.changed.empty()) return;
+    const PageRect bounds = frame.changed.bounds();
+    first = bounds.y;
+    last = bounds.bottom() - 1;
   }
-  std::copy(frame.indices.begin(), frame.indices.end(), indices_.begin());
+  const auto from = static_cast<std::ptrdiff_t>(first) * Frame::width;
+  const auto to = static_cast<std::ptrdiff_t>(last + 1) * Frame::width;
+  std::copy(frame.indices.begin() + from, frame.indices.begin() + to, indices_.begin() + from);
   palette_ = frame.palette;
   if (!havePicture_) periwoxs_page_first_picture();
   havePicture_ = true;
