@@ -124,14 +124,20 @@ thread_times() {
   done | sort >"$1"
 }
 
+# thread_deltas SECONDS: each thread's id, name, run time before and after
+# SECONDS of the program running.
+thread_deltas() {
+  thread_times "$WORK/before.txt"
+  sleep "$1"
+  thread_times "$WORK/after.txt"
+  join "$WORK/before.txt" "$WORK/after.txt"
+}
+
 # cpu_over SECONDS LABEL: per-thread and whole CPU of the program over
 # SECONDS, as a share of one core.
 cpu_over() {
   local seconds=$1 label=$2
-  thread_times "$WORK/before.txt"
-  sleep "$seconds"
-  thread_times "$WORK/after.txt"
-  join "$WORK/before.txt" "$WORK/after.txt" | awk -v s="$seconds" -v label="$label" '
+  thread_deltas "$seconds" | awk -v s="$seconds" -v label="$label" '
     {ns = $5 - $3; total += ns; line[NR] = sprintf("    %-16s %6.2f %%", $2, ns / s / 1e7)}
     END {printf "%s: %.2f %% of one core\n", label, total / s / 1e7; for (i = 1; i <= NR; ++i) print line[i]}'
 }
@@ -139,9 +145,6 @@ cpu_over() {
 # thread_cpu_over SECONDS NAME: the CPU share of the one thread named NAME.
 thread_cpu_over() {
   local seconds=$1 name=$2
-  thread_times "$WORK/before.txt"
-  sleep "$seconds"
-  thread_times "$WORK/after.txt"
-  join "$WORK/before.txt" "$WORK/after.txt" | awk -v s="$seconds" -v name="$name" '
+  thread_deltas "$seconds" | awk -v s="$seconds" -v name="$name" '
     $2 == name {ns += $5 - $3} END {printf "%.2f\n", ns / s / 1e7}'
 }
