@@ -9,7 +9,13 @@ namespace host {
 
 void FrameCopy::assign(const Frame& frame) {
   if (frame.indices.size() == indices.size()) {
-    std::copy(frame.indices.begin(), frame.indices.end(), indices.begin());
+    // Only what the console drew on since the last frame needs copying.
+    for (const PageRect& rect : frame.changed.rects()) {
+      for (int row = rect.y; row < rect.bottom(); ++row) {
+        const auto from = static_cast<std::ptrdiff_t>(row) * Frame::width + rect.x;
+        std::copy(frame.indices.begin() + from, frame.indices.begin() + from + rect.width, indices.begin() + from);
+      }
+    }
   } else {
     indices.assign(indices.size(), 0);
   }
