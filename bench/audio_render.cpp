@@ -39,9 +39,8 @@ void BM_RenderOneSecondOfBusyTune(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
   // Seconds of CPU per second of sound, as a percentage.
-  state.counters["core_percent"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["core_percent"] = benchmark::Counter(static_cast<double>(state.iterations()) / 100.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RenderOneSecondOfBusyTune)->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,8 @@ namespace {
 
 std::vector<std::uint32_t> noisyPage() {
   std::vector<std::uint32_t> page(static_cast<std::size_t>(host::Frame::width) * host::Frame::height);
-  for (std::size_t i = 0; i < page.size(); ++i) page[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFFFF);
+  for (std::size_t i = 0; i < page.size(); ++i)
+    page[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFFFF);
   return page;
 }
 

@@ -4,8 +4,7 @@
 
 namespace board {
 
-void drawBigText(console::Console& console, std::string_view text, int row, int column,
-                 std::int16_t attribute) {
+void drawBigText(console::Console& console, std::string_view text, int row, int column, std::int16_t attribute) {
   const auto attributeByte = static_cast<std::uint8_t>(attribute & 0xFF);
   for (std::size_t k = 0; k < text.size(); ++k) {
     const console::Glyph8x8& glyph = console::glyph8x8(static_cast<std::uint8_t>(text[k]));

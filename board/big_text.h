@@ -17,7 +17,6 @@ inline constexpr std::uint8_t blankCellCode = 0;    // an unset one, shown blank
 // Only the low byte of `attribute` is used. The cursor, the text attribute
 // and scrolling are untouched; cells that would lie off the 80 x 25 screen
 // are left out.
-void drawBigText(console::Console& console, std::string_view text, int row, int column,
-                 std::int16_t attribute);
+void drawBigText(console::Console& console, std::string_view text, int row, int column, std::int16_t attribute);
 
 }  // namespace board

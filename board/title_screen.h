@@ -39,6 +39,7 @@ inline constexpr float passesPerTune = 535;
 inline constexpr float keyEndsWaitAt = 6420;
 
 // The program's list of texts: the twelve title tunes, in playing order.
+// clang-format off
 inline constexpr std::array<std::string_view, 12> titleTunes = {
     "t200l10cl10dl6el10el10el10ep10",
     "l10cl10dl6el10el10el10ep10",
@@ -53,6 +54,7 @@ inline constexpr std::array<std::string_view, 12> titleTunes = {
     "t240o4l6fl6el6do3l6gl6gl6g",
     "t240o4l6fl6dl6fl6El6d+l6dl6co3l6a+o4",
 };
+// clang-format on
 
 // The player-count prompt.
 inline constexpr std::string_view playerCountPrompt = "(1) OR (2) PLAYERS? _";

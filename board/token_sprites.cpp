@@ -1,6 +1,5 @@
 #include "board/token_sprites.h"
 
-
 namespace board {
 
 namespace {

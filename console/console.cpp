@@ -42,15 +42,11 @@ std::string reportLine(std::string_view message, std::uint16_t segment, std::uin
 // The message of a file that could not be opened.
 std::string_view openFailure(host::FileStatus status) {
   switch (status) {
-    case host::FileStatus::accessDenied:
-      return message::pathFileAccessError;
-    case host::FileStatus::locked:
-      return message::permissionDenied;
-    case host::FileStatus::tooManyFiles:
-      return message::tooManyFiles;
+    case host::FileStatus::accessDenied: return message::pathFileAccessError;
+    case host::FileStatus::locked: return message::permissionDenied;
+    case host::FileStatus::tooManyFiles: return message::tooManyFiles;
     case host::FileStatus::notFound:
-    case host::FileStatus::ok:
-      break;
+    case host::FileStatus::ok: break;
   }
   return message::fileNotFound;
 }
@@ -60,7 +56,6 @@ bool isPlainFileName(std::string_view name) {
   return !name.empty() && name.find_first_of("/\\") == std::string_view::npos &&
          name.find("..") == std::string_view::npos;
 }
-
 
 }  // namespace
 
@@ -179,8 +174,7 @@ void Console::fatalError(std::string_view message, std::source_location where) {
   fail(message, where);
 }
 
-host::Ending runProgram(host::Host& host, std::vector<Text> dataItems,
-                        const std::function<void(Console&)>& body) {
+host::Ending runProgram(host::Host& host, std::vector<Text> dataItems, const std::function<void(Console&)>& body) {
   std::optional<Console> console;
   try {
     console.emplace(host, std::move(dataItems));

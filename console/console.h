@@ -105,8 +105,7 @@ class Console {
   [[noreturn]] void runProgram(std::string_view fileName);
   [[noreturn]] void endProgram();
   [[noreturn]] void fatalError(std::string_view message, std::uint16_t segment, std::uint16_t offset);
-  [[noreturn]] void fatalError(std::string_view message,
-                               std::source_location where = std::source_location::current());
+  [[noreturn]] void fatalError(std::string_view message, std::source_location where = std::source_location::current());
 
   // Shows what has been drawn, if anything changed. Called before time passes.
   void present();
@@ -132,7 +131,6 @@ class Console {
 // Runs `body` on a fresh console over `host` and returns how the run ended.
 // Every ending passes through here, so the display is restored and the sound
 // stopped on every path.
-host::Ending runProgram(host::Host& host, std::vector<Text> dataItems,
-                        const std::function<void(Console&)>& body);
+host::Ending runProgram(host::Host& host, std::vector<Text> dataItems, const std::function<void(Console&)>& body);
 
 }  // namespace console

@@ -35,8 +35,7 @@ std::uint16_t sourceSegment(std::string_view fileName) {
 }
 
 void fail(std::string_view message, std::source_location where) {
-  throw ServiceError{std::string(message), sourceSegment(where.file_name()),
-                     static_cast<std::uint16_t>(where.line())};
+  throw ServiceError{std::string(message), sourceSegment(where.file_name()), static_cast<std::uint16_t>(where.line())};
 }
 
 }  // namespace console

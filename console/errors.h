@@ -37,8 +37,7 @@ struct ServiceError {
 // number), so a report can be traced back to the operation that failed. The
 // path is taken relative to the source root, so the address is the same in
 // every checkout and build folder.
-[[noreturn]] void fail(std::string_view message,
-                       std::source_location where = std::source_location::current());
+[[noreturn]] void fail(std::string_view message, std::source_location where = std::source_location::current());
 
 // A source file's path as the compiler names it, made relative to the source
 // root ("console/text.cpp"); a path outside the tree is kept as it is.

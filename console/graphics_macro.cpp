@@ -127,7 +127,8 @@ void moveTo(Screen& screen, long targetX, long targetY) {
 
 void moveBy(Screen& screen, long dx, long dy) {
   const DisplayState& state = screen.state();
-  moveTo(screen, state.currentPoint.x + scaled(dx, state.pen.scale), state.currentPoint.y + scaled(dy, state.pen.scale));
+  moveTo(screen, state.currentPoint.x + scaled(dx, state.pen.scale),
+         state.currentPoint.y + scaled(dy, state.pen.scale));
 }
 
 }  // namespace
@@ -156,12 +157,8 @@ void drawMacro(Screen& screen, std::string_view commands) {
         }
         break;
       }
-      case 'B':
-        state.pen.skipDraw = true;
-        break;
-      case 'N':
-        state.pen.stayPut = true;
-        break;
+      case 'B': state.pen.skipDraw = true; break;
+      case 'N': state.pen.stayPut = true; break;
       case 'C': {
         const long colour = reader.number().value;
         if (colour < 0) illegal();

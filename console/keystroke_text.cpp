@@ -15,6 +15,7 @@ bool isReportedScanCode(int scan) {
   struct Range {
     int first, last;
   };
+  // clang-format off
   static constexpr Range reported[] = {
       {tabScan, tabScan},                                      // Shift+Tab
       {16, 25},   {30, 38},   {44, 50},                        // Alt+letters: the letter keys' rows
@@ -25,6 +26,7 @@ bool isReportedScanCode(int scan) {
       {ctrlLeftScan, ctrlHomeScan}, {ctrlPageUpScan, ctrlPageUpScan},  // Ctrl+Left/Right/End/PgDn/Home, Ctrl+PgUp
       {altOneScan, altOneScan + 9},                            // Alt+digits
   };
+  // clang-format on
   return std::any_of(std::begin(reported), std::end(reported),
                      [scan](const Range& r) { return scan >= r.first && scan <= r.last; });
 }
@@ -32,8 +34,7 @@ bool isReportedScanCode(int scan) {
 }  // namespace
 
 std::optional<Text> keystrokeText(host::BiosKey key) {
-  const bool noCharacter =
-      key.charCode == 0 || (key.charCode == host::pc::cursorBlockChar && key.scanCode != 0);
+  const bool noCharacter = key.charCode == 0 || (key.charCode == host::pc::cursorBlockChar && key.scanCode != 0);
   if (!noCharacter) return charText(key.charCode);
   if (!isReportedScanCode(key.scanCode)) return std::nullopt;
   return Text{'\0', static_cast<char>(key.scanCode)};

@@ -33,9 +33,7 @@ class MacroLexer {
   }
   // The character at the position as it stands, blanks not skipped, in upper
   // case; `end` after the last.
-  int here() const {
-    return at_ < text_.size() ? upperCase(static_cast<unsigned char>(text_[at_])) : end;
-  }
+  int here() const { return at_ < text_.size() ? upperCase(static_cast<unsigned char>(text_[at_])) : end; }
   // Moves past the character looked at.
   void take() { ++at_; }
   // Takes `c` when it comes next (after blanks).

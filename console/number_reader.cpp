@@ -46,8 +46,8 @@ double decimalValue(NumberReader& reader) {
     reader.take('+');
   }
 
-  std::string digits;           // significant digits, no leading zeros
-  std::int64_t scale = 0;       // power of ten to apply to `digits`
+  std::string digits;      // significant digits, no leading zeros
+  std::int64_t scale = 0;  // power of ten to apply to `digits`
   bool seenPoint = false;
   for (;;) {
     const int c = reader.peek();

@@ -57,11 +57,11 @@ struct DisplayState {
   int rows = 25;
   int windowTop = 1;
   int windowBottom = 24;
-  int cursorRow = 1;       // 1..25
-  int cursorColumn = 1;    // 1..81; 81: the line is full
-  int textAttribute = 7;   // character screen
-  int foreground = 15;     // graphics page: default drawing colour
-  int textColour = 15;     // graphics page: colour of written characters
+  int cursorRow = 1;                       // 1..25
+  int cursorColumn = 1;                    // 1..81; 81: the line is full
+  int textAttribute = 7;                   // character screen
+  int foreground = 15;                     // graphics page: default drawing colour
+  int textColour = 15;                     // graphics page: colour of written characters
   std::array<std::uint8_t, 16> palette{};  // graphics page: colour values 0..63
   PixelPoint currentPoint{320, 175};
   int drawColour = 15;
@@ -110,8 +110,8 @@ class Screen {
   void strokeSegment(PixelPoint from, PixelPoint to);
 
   // --- reading back ---
-  std::uint8_t pixel(int x, int y) const;                  // attribute 0..15
-  std::uint16_t cell(int row, int column) const;           // (code << 8) | attribute
+  std::uint8_t pixel(int x, int y) const;         // attribute 0..15
+  std::uint16_t cell(int row, int column) const;  // (code << 8) | attribute
   std::span<const std::uint8_t> page() const { return page_; }
 
   // The picture of the active screen: the page through its palette, or the

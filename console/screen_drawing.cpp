@@ -96,17 +96,10 @@ void Screen::fillBox(Point corner1, Point corner2, int colour) {
 
 void Screen::drawShape(int shape, Point from, Point to, int colour, std::uint16_t style) {
   switch (shape) {
-    case 0:
-      drawLine(from, to, colour, style);
-      return;
-    case 1:
-      drawBox(from, to, colour, style);
-      return;
-    case 2:
-      fillBox(from, to, colour);
-      return;
-    default:
-      fail(message::illegalFunctionCall);
+    case 0: drawLine(from, to, colour, style); return;
+    case 1: drawBox(from, to, colour, style); return;
+    case 2: fillBox(from, to, colour); return;
+    default: fail(message::illegalFunctionCall);
   }
 }
 

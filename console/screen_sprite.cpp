@@ -26,16 +26,11 @@ std::size_t blockBytes(std::uint32_t width, std::uint32_t height) {
 
 std::uint8_t combine(std::uint8_t screen, std::uint8_t block, PutAction action) {
   switch (action) {
-    case PutAction::Or:
-      return screen | block;
-    case PutAction::And:
-      return screen & block;
-    case PutAction::CopyInverted:
-      return static_cast<std::uint8_t>(~block & 0x0F);
-    case PutAction::Copy:
-      return block;
-    case PutAction::Xor:
-      return screen ^ block;
+    case PutAction::Or: return screen | block;
+    case PutAction::And: return screen & block;
+    case PutAction::CopyInverted: return static_cast<std::uint8_t>(~block & 0x0F);
+    case PutAction::Copy: return block;
+    case PutAction::Xor: return screen ^ block;
   }
   return screen;
 }

@@ -12,7 +12,7 @@ namespace console {
 
 namespace {
 
-constexpr int lastColumn = Screen::textColumns;   // 80
+constexpr int lastColumn = Screen::textColumns;    // 80
 constexpr int fullLine = Screen::textColumns + 1;  // cursorColumn of a full line
 // Strings this long never count as fitting on the rest of a line.
 constexpr std::size_t neverFits = 256;

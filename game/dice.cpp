@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "board/board_drawing.h"
-#include "game/pause.h"
 #include "console/number_reader.h"
+#include "game/pause.h"
 #include "game/steps.h"
 
 namespace game {

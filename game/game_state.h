@@ -18,16 +18,16 @@ using Token = board::Token;
 inline constexpr float goalSquare = board::squareCount;
 
 struct GameState {
-  float speed = 0;               // the pacing setting, read once at start-up
-  console::Text playerMode;      // "2": player 2 moves token 2; otherwise the computer
-  float position1 = 0;           // 0 the start area, 1 .. 100 the squares
+  float speed = 0;           // the pacing setting, read once at start-up
+  console::Text playerMode;  // "2": player 2 moves token 2; otherwise the computer
+  float position1 = 0;       // 0 the start area, 1 .. 100 the squares
   float position2 = 0;
-  float die = 0;                 // 0 before the first roll of a game, then 1 .. 6
-  console::Text lastKey;         // the last keystroke read; empty when none was waiting
+  float die = 0;          // 0 before the first roll of a game, then 1 .. 6
+  console::Text lastKey;  // the last keystroke read; empty when none was waiting
   board::TokenSprite tokenSprite1{};
   board::TokenSprite tokenSprite2{};
-  console::MouseState mouse;     // filled by the die loops
-  float delayCount = 0;          // the counter of the pauses and of the title wait
+  console::MouseState mouse;  // filled by the die loops
+  float delayCount = 0;       // the counter of the pauses and of the title wait
 };
 
 inline float& positionOf(GameState& state, Token token) {

@@ -20,9 +20,7 @@ constexpr int token2StepHz = 300;
 bool wouldPassGoal(float position, float die) { return position + die > goalSquare; }
 
 // After token 1's move the turn goes to the second token's player.
-Step handOver(const Game& game) {
-  return game.state.playerMode == "2" ? Step::player2Turn : Step::computerTurn;
-}
+Step handOver(const Game& game) { return game.state.playerMode == "2" ? Step::player2Turn : Step::computerTurn; }
 
 }  // namespace
 

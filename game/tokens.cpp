@@ -5,8 +5,7 @@
 namespace game {
 
 void putToken(console::Console& console, const GameState& state, Token token, float position) {
-  board::putTokenOnSquare(console, token,
-                          token == Token::first ? state.tokenSprite1 : state.tokenSprite2, position);
+  board::putTokenOnSquare(console, token, token == Token::first ? state.tokenSprite1 : state.tokenSprite2, position);
 }
 
 void makeTokenImages(console::Console& console, GameState& state) {

@@ -51,12 +51,7 @@ struct Ending {
 struct CloseRequested {};
 
 // A host plays every role for one run, and runs the program.
-class Host : public Display,
-             public Input,
-             public PacingClock,
-             public AudioDevice,
-             public Files,
-             public RunRecord {
+class Host : public Display, public Input, public PacingClock, public AudioDevice, public Files, public RunRecord {
  public:
   virtual ~Host() = default;
 

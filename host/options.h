@@ -21,7 +21,7 @@ inline constexpr int maximumWindowSide = 16384;
 // passes on at the hand-off.
 struct WindowPlace {
   bool fullscreen = false;
-  int width = 0;   // the size in a window (also while fullscreen); 0: not known
+  int width = 0;  // the size in a window (also while fullscreen); 0: not known
   int height = 0;
   std::optional<std::pair<int, int>> position;  // the window's top left corner; none: centred
   friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
@@ -31,24 +31,24 @@ struct HostOptions {
   std::string programName = "periwoxs";  // starts every line the host prints
   bool headless = false;
   // Headless host.
-  std::string scriptPath;          // --script FILE (empty: no input)
+  std::string scriptPath;               // --script FILE (empty: no input)
   ClockReading startTime{12, 0, 0, 0};  // --time HH:MM:SS.hh
-  std::string snapshotDir = ".";   // --snapshot-dir DIR
-  std::string tracePath;           // --trace FILE
-  std::string soundLogPath;        // --sound-log FILE
+  std::string snapshotDir = ".";        // --snapshot-dir DIR
+  std::string tracePath;                // --trace FILE
+  std::string soundLogPath;             // --sound-log FILE
   // Both hosts.
-  std::string wavPath;             // --wav FILE
-  int volumePercent = 100;         // --volume 0..100 (SDL2 host)
+  std::string wavPath;      // --wav FILE
+  int volumePercent = 100;  // --volume 0..100 (SDL2 host)
   bool volumeGiven = false;
-  bool mute = false;               // --mute (SDL2 host)
+  bool mute = false;  // --mute (SDL2 host)
   // Hidden, given at the hand-off: a program before this one in the run
   // could not write an output file, so the run ends with status 1.
   bool outputFailedBefore = false;  // --output-failed-before
   // The SDL2 host's window. What the command line leaves open comes from the
   // settings of the last run.
-  bool fullscreen = false;         // --fullscreen, --windowed
+  bool fullscreen = false;  // --fullscreen, --windowed
   bool fullscreenGiven = false;
-  int windowWidth = 0;             // --window-size WxH (0: not given)
+  int windowWidth = 0;  // --window-size WxH (0: not given)
   int windowHeight = 0;
   std::optional<std::pair<int, int>> windowPosition;  // --window-position X,Y
   // The arguments to pass on to a program started in place of this one, so it

@@ -24,7 +24,6 @@ inline constexpr std::size_t companionReadLimit = 64u << 20;
 // Why the companion `name` fails the check, or nothing when it passes. The
 // file is digested as it is read, never held whole. A companion that cannot
 // be opened passes: the hand-off reports it when it is needed.
-std::optional<std::string> companionProblem(host::Files& files, std::string_view name,
-                                            std::string_view expectedDigest);
+std::optional<std::string> companionProblem(host::Files& files, std::string_view name, std::string_view expectedDigest);
 
 }  // namespace periwoxs

@@ -89,14 +89,12 @@ MusicCommand MusicInterpreter::note(int octave, int semitone, int length, int do
       sounding = 3 * u / 4;
       gap = u / 4;
       break;
-    case Articulation::legato:
-      break;
+    case Articulation::legato: break;
   }
   if (sounding < 1) sounding = 1;
   MusicCommand command;
-  command.entries[command.count++] =
-      ToneEntry{true, playerTicksOfUnits(static_cast<std::uint32_t>(sounding)),
-                divisorOfFrequency(noteFrequency(octave, semitone))};
+  command.entries[command.count++] = ToneEntry{true, playerTicksOfUnits(static_cast<std::uint32_t>(sounding)),
+                                               divisorOfFrequency(noteFrequency(octave, semitone))};
   if (gap > 0) {
     command.entries[command.count++] =
         ToneEntry{false, playerTicksOfUnits(static_cast<std::uint32_t>(gap)), silentDivisor};
@@ -106,8 +104,8 @@ MusicCommand MusicInterpreter::note(int octave, int semitone, int length, int do
 
 MusicCommand MusicInterpreter::rest(int length, int dots) const {
   MusicCommand command;
-  command.entries[command.count++] = ToneEntry{
-      true, playerTicksOfUnits(static_cast<std::uint32_t>(units(length, dots))), silentDivisor};
+  command.entries[command.count++] =
+      ToneEntry{true, playerTicksOfUnits(static_cast<std::uint32_t>(units(length, dots))), silentDivisor};
   return command;
 }
 
@@ -152,23 +150,12 @@ MusicCommand MusicInterpreter::restCommand() {
 
 void MusicInterpreter::modeCommand() {
   switch (lexer_.peek()) {
-    case 'N':
-      settings_.articulation = Articulation::normal;
-      break;
-    case 'S':
-      settings_.articulation = Articulation::staccato;
-      break;
-    case 'L':
-      settings_.articulation = Articulation::legato;
-      break;
-    case 'F':
-      settings_.mode = MusicMode::foreground;
-      break;
-    case 'B':
-      settings_.mode = MusicMode::background;
-      break;
-    default:
-      illegal();
+    case 'N': settings_.articulation = Articulation::normal; break;
+    case 'S': settings_.articulation = Articulation::staccato; break;
+    case 'L': settings_.articulation = Articulation::legato; break;
+    case 'F': settings_.mode = MusicMode::foreground; break;
+    case 'B': settings_.mode = MusicMode::background; break;
+    default: illegal();
   }
   lexer_.take();
 }
@@ -184,18 +171,14 @@ std::optional<MusicCommand> MusicInterpreter::next() {
     case 'D':
     case 'E':
     case 'F':
-    case 'G':
-      return letterNote(c);
-    case 'N':
-      return noteOfNumber();
-    case 'P':
-      return restCommand();
+    case 'G': return letterNote(c);
+    case 'N': return noteOfNumber();
+    case 'P': return restCommand();
     case 'O':
       settings_.octave = requireNumber(MusicSettings::minOctave, MusicSettings::maxOctave).value;
       return MusicCommand{};
     case 'L':
-      settings_.defaultLength =
-          requireNumber(MusicSettings::minLength, MusicSettings::maxLength).value;
+      settings_.defaultLength = requireNumber(MusicSettings::minLength, MusicSettings::maxLength).value;
       return MusicCommand{};
     case 'T':
       settings_.tempo = requireNumber(MusicSettings::minTempo, MusicSettings::maxTempo).value;
@@ -206,11 +189,8 @@ std::optional<MusicCommand> MusicInterpreter::next() {
     case '>':
       if (settings_.octave < MusicSettings::maxOctave) ++settings_.octave;
       return MusicCommand{};
-    case 'M':
-      modeCommand();
-      return MusicCommand{};
-    default:
-      illegal();
+    case 'M': modeCommand(); return MusicCommand{};
+    default: illegal();
   }
 }
 

@@ -20,8 +20,8 @@ struct MusicSettings {
   static constexpr int minOctave = 0;
   static constexpr int maxOctave = 6;
 
-  int tempo = 120;         // quarter notes per minute
-  int defaultLength = 4;   // 1 whole note, 2 half, 4 quarter, ...
+  int tempo = 120;        // quarter notes per minute
+  int defaultLength = 4;  // 1 whole note, 2 half, 4 quarter, ...
   int octave = 4;
   Articulation articulation = Articulation::normal;
   MusicMode mode = MusicMode::foreground;

@@ -40,8 +40,7 @@ struct Sound::Impl {
         synth.silence();
         if (log != nullptr) log->idled(tick);
         break;
-      case TickOutcome::Kind::nothing:
-        break;
+      case TickOutcome::Kind::nothing: break;
     }
     clock.takeTick();
   }
@@ -171,9 +170,7 @@ void Sound::render(std::span<std::int16_t> out) {
 }
 
 void Sound::advance(std::uint64_t frames) {
-  impl_->runSamples(frames, [this](std::uint64_t, std::uint64_t count) {
-    impl_->synth.skip(count);
-  });
+  impl_->runSamples(frames, [this](std::uint64_t, std::uint64_t count) { impl_->synth.skip(count); });
 }
 
 host::SampleSpan Sound::tickLength() const {
@@ -182,8 +179,6 @@ host::SampleSpan Sound::tickLength() const {
 
 bool Sound::idle() const { return !impl_->player.running() && impl_->queue.empty() && impl_->synth.quiet(); }
 
-void Sound::setLog(host::SoundLog* log) {
-  impl_->log = log;
-}
+void Sound::setLog(host::SoundLog* log) { impl_->log = log; }
 
 }  // namespace console

@@ -40,8 +40,6 @@ class SoundPlayer {
 // entry being played has two ticks left or more. Callers that wait for the
 // music wait until it is not busy, so a following call can queue its notes
 // before the sound runs out.
-inline bool playerBusy(const NoteQueue& queue) {
-  return queue.countedWaiting() >= 2 || queue.ticksLeft() >= 2;
-}
+inline bool playerBusy(const NoteQueue& queue) { return queue.countedWaiting() >= 2 || queue.ticksLeft() >= 2; }
 
 }  // namespace console

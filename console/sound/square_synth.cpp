@@ -32,8 +32,7 @@ double kernel(double x, double halfWidth) {
   const double ratio = x / halfWidth;
   if (ratio <= -1.0 || ratio >= 1.0) return 0.0;
   const double arg = 2.0 * kernelCutoff * x;
-  const double sinc =
-      arg == 0.0 ? 1.0 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
+  const double sinc = arg == 0.0 ? 1.0 : std::sin(std::numbers::pi * arg) / (std::numbers::pi * arg);
   const double window = besselI0(kaiserBeta * std::sqrt(1.0 - ratio * ratio)) / besselI0(kaiserBeta);
   return 2.0 * kernelCutoff * sinc * window;
 }
@@ -56,8 +55,7 @@ SquareSynth::SquareSynth() {
     stepTable_[i] = static_cast<float>(sum);
   }
   for (float& value : stepTable_) value = static_cast<float>(value / sum);
-  lowPassCoefficient_ =
-      static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * speakerCutoffHz / sampleRateHz));
+  lowPassCoefficient_ = static_cast<float>(1.0 - std::exp(-2.0 * std::numbers::pi * speakerCutoffHz / sampleRateHz));
   dcBlockerPole_ = static_cast<float>(1.0 - 2.0 * std::numbers::pi * dcBlockerCutoffHz / sampleRateHz);
 }
 

@@ -23,8 +23,8 @@ namespace console {
 
 class SquareSynth {
  public:
-  static constexpr int stepHalfWidth = 24;     // samples on each side of an edge
-  static constexpr int stepOversampling = 256; // table points per sample
+  static constexpr int stepHalfWidth = 24;      // samples on each side of an edge
+  static constexpr int stepOversampling = 256;  // table points per sample
   // Divisors below this give tones above about 20 kHz: silence.
   static constexpr std::uint16_t minAudibleDivisor = 60;
   static constexpr float toneAmplitude = 7800.0f;  // about a quarter of full scale

@@ -11,8 +11,7 @@ namespace console {
 namespace {
 
 // Octave 6 in Hz, C to B: the equal-tempered scale with A at 7040 Hz.
-constexpr std::array<int, 12> octaveSixHz = {4186, 4435, 4699, 4978, 5274, 5588,
-                                             5920, 6272, 6645, 7040, 7459, 7902};
+constexpr std::array<int, 12> octaveSixHz = {4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902};
 
 constexpr std::uint32_t maxEntryTicks = 65535;
 constexpr std::uint32_t maxToneUnits = 65535;
@@ -45,8 +44,7 @@ ToneDuration toneDurationOf(float clockTicks) {
   const float product = clockTicks * unitsPerClockTick;
   const double units = roundHalfEven(product);
   if (units <= 0.0) return {ToneDuration::Kind::nothing, 0};
-  return {ToneDuration::Kind::tone,
-          units > maxToneUnits ? maxToneUnits : static_cast<std::uint32_t>(units)};
+  return {ToneDuration::Kind::tone, units > maxToneUnits ? maxToneUnits : static_cast<std::uint32_t>(units)};
 }
 
 ToneEntry toneEntryOf(int frequency, std::uint32_t units) {

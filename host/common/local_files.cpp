@@ -12,13 +12,10 @@ namespace {
 FileStatus statusOf(int error) {
   switch (error) {
     case EACCES:
-    case EPERM:
-      return FileStatus::accessDenied;
+    case EPERM: return FileStatus::accessDenied;
     case EMFILE:
-    case ENFILE:
-      return FileStatus::tooManyFiles;
-    default:
-      return FileStatus::notFound;
+    case ENFILE: return FileStatus::tooManyFiles;
+    default: return FileStatus::notFound;
   }
 }
 

@@ -61,8 +61,7 @@ constexpr std::array<NamedKeyCodes, 27> namedKeys{{
     {"Home", NamedKey::home, scan(homeScan), scan(homeScan), scan(ctrlHomeScan), scan(altHomeScan)},
     {"End", NamedKey::end, scan(endScan), scan(endScan), scan(ctrlEndScan), scan(altEndScan)},
     {"PgUp", NamedKey::pageUp, scan(pageUpScan), scan(pageUpScan), scan(ctrlPageUpScan), scan(altPageUpScan)},
-    {"PgDn", NamedKey::pageDown, scan(pageDownScan), scan(pageDownScan), scan(ctrlPageDownScan),
-     scan(altPageDownScan)},
+    {"PgDn", NamedKey::pageDown, scan(pageDownScan), scan(pageDownScan), scan(ctrlPageDownScan), scan(altPageDownScan)},
     {"Ins", NamedKey::insert, scan(insertScan), scan(insertScan), scan(ctrlInsertScan), scan(altInsertScan)},
     {"Del", NamedKey::del, scan(deleteScan), scan(deleteScan), scan(ctrlDeleteScan), scan(altDeleteScan)},
 }};
@@ -76,19 +75,18 @@ struct CharacterKey {
 
 constexpr std::string_view unshiftedRow = "`1234567890-=[]\\;',./";
 constexpr std::string_view shiftedRow = "~!@#$%^&*()_+{}|:\"<>?";
-constexpr std::array<std::uint8_t, 21> rowScanCodes{0x29, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
-                                                    0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x1A,
-                                                    0x1B, 0x2B, 0x27, 0x28, 0x33, 0x34, 0x35};
+constexpr std::array<std::uint8_t, 21> rowScanCodes{0x29, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B,
+                                                    0x0C, 0x0D, 0x1A, 0x1B, 0x2B, 0x27, 0x28, 0x33, 0x34, 0x35};
 constexpr std::string_view letterOrder = "QWERTYUIOPASDFGHJKLZXCVBNM";
-constexpr std::array<std::uint8_t, 26> letterScanCodes{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16,
-                                                       0x17, 0x18, 0x19, 0x1E, 0x1F, 0x20, 0x21,
-                                                       0x22, 0x23, 0x24, 0x25, 0x26, 0x2C, 0x2D,
-                                                       0x2E, 0x2F, 0x30, 0x31, 0x32};
+constexpr std::array<std::uint8_t, 26> letterScanCodes{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
+                                                       0x19, 0x1E, 0x1F, 0x20, 0x21, 0x22, 0x23, 0x24, 0x25,
+                                                       0x26, 0x2C, 0x2D, 0x2E, 0x2F, 0x30, 0x31, 0x32};
 
 std::optional<CharacterKey> keyOfCharacter(char ch) {
   if (ch == ' ') return CharacterKey{pc::spaceScan, false};
   const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (const auto at = letterOrder.find(upper); at != std::string_view::npos && std::isalpha(static_cast<unsigned char>(ch))) {
+  if (const auto at = letterOrder.find(upper);
+      at != std::string_view::npos && std::isalpha(static_cast<unsigned char>(ch))) {
     return CharacterKey{letterScanCodes[at], ch == upper};
   }
   if (const auto at = unshiftedRow.find(ch); at != std::string_view::npos) return CharacterKey{rowScanCodes[at], false};
@@ -136,7 +134,8 @@ std::optional<BiosKey> characterKeyStroke(char ch, KeyModifiers modifiers) {
     return scan(key->scanCode);
   }
   if (modifiers.ctrl) {
-    if (letter) return BiosKey{static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(ch)) & 0x1F), key->scanCode};
+    if (letter)
+      return BiosKey{static_cast<std::uint8_t>(std::toupper(static_cast<unsigned char>(ch)) & 0x1F), key->scanCode};
     switch (ch) {
       case ' ': return BiosKey{pc::spaceChar, key->scanCode};
       case '[': return BiosKey{pc::escChar, key->scanCode};

@@ -13,11 +13,13 @@ namespace host {
 
 // The keys without a character of their own (plus Space, Enter, Tab, Esc and
 // Backspace, whose character codes depend on the modifiers).
+// clang-format off
 enum class NamedKey {
   esc, enter, tab, backspace, space,
   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12,
   up, down, left, right, home, end, pageUp, pageDown, insert, del,
 };
+// clang-format on
 
 struct KeyModifiers {
   bool shift = false;

@@ -16,8 +16,7 @@ namespace {
 // libpng reports errors through longjmp; the writing itself is kept in this
 // one function with only trivially destructible locals past setjmp.
 // `colours` null: rows of 8-bit RGB; otherwise rows of indices into 16 colours.
-bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const png_color* colours,
-               std::string& cause) {
+bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const png_color* colours, std::string& cause) {
   // Errors come back through longjmp and are reported by the caller, in one
   // line of its own: libpng prints nothing.
   const auto onError = [](png_structp failed, png_const_charp) { png_longjmp(failed, 1); };
@@ -60,7 +59,8 @@ bool writeRows(std::FILE* file, int width, int height, png_bytepp rows, const pn
 
 bool writeIndexedPng(const std::string& path, int width, int height, std::span<const std::uint8_t> indices,
                      const std::array<Rgb, 16>& palette, std::string& error) {
-  if (width <= 0 || height <= 0 || indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+  if (width <= 0 || height <= 0 ||
+      indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     error = printablePath(path) + ": picture has the wrong size";
     return false;
   }
@@ -68,7 +68,8 @@ bool writeIndexedPng(const std::string& path, int width, int height, std::span<c
   std::vector<png_byte> pixels(indices.size());
   for (std::size_t i = 0; i < indices.size(); ++i) pixels[i] = static_cast<png_byte>(indices[i] & 0x0F);
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::size_t>(y) * width;
+  for (int y = 0; y < height; ++y)
+    rows[static_cast<std::size_t>(y)] = pixels.data() + static_cast<std::size_t>(y) * width;
   std::array<png_color, 16> colours{};
   for (std::size_t i = 0; i < 16; ++i) colours[i] = png_color{palette[i].r, palette[i].g, palette[i].b};
 
@@ -85,7 +86,8 @@ bool writeIndexedPng(const std::string& path, int width, int height, std::span<c
 }
 
 bool writeRgbPng(const std::string& path, int width, int height, std::span<const Rgb> pixels, std::string& error) {
-  if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     error = printablePath(path) + ": picture has the wrong size";
     return false;
   }
@@ -96,7 +98,8 @@ bool writeRgbPng(const std::string& path, int width, int height, std::span<const
     bytes[3 * i + 2] = pixels[i].b;
   }
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y) * width * 3;
+  for (int y = 0; y < height; ++y)
+    rows[static_cast<std::size_t>(y)] = bytes.data() + static_cast<std::size_t>(y) * width * 3;
   WholeFile file;
   if (!file.open(path, error)) return false;
   std::string cause;

@@ -32,9 +32,9 @@ std::array<std::uint8_t, headerBytes> header(std::uint32_t dataBytes) {
   std::memcpy(out.data(), "RIFF", 4);
   put32(out.data() + 4, 36 + dataBytes);
   std::memcpy(out.data() + 8, "WAVEfmt ", 8);
-  put32(out.data() + 16, 16);                         // format chunk size
-  put16(out.data() + 20, 1);                          // PCM
-  put16(out.data() + 22, 1);                          // mono
+  put32(out.data() + 16, 16);  // format chunk size
+  put16(out.data() + 20, 1);   // PCM
+  put16(out.data() + 22, 1);   // mono
   put32(out.data() + 24, WavWriter::sampleRate);
   put32(out.data() + 28, WavWriter::sampleRate * 2);  // bytes per second
   put16(out.data() + 32, 2);                          // bytes per frame
@@ -73,7 +73,7 @@ bool WavWriter::open(const std::string& path, std::string& error) {
   const auto bytes = header(0);
   if (!writeAll(bytes.data(), bytes.size())) {
     error = printablePath(path) + ": " + std::strerror(failure_);
-    struct stat status{};
+    struct stat status {};
     const bool regular = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
     ::close(fd_);
     fd_ = -1;

@@ -308,9 +308,7 @@ void HeadlessHost::fire(const ScriptEvent& event) {
     case ScriptAction::text:
       for (const BiosKey& key : event.keys) keys_.push(key);
       break;
-    case ScriptAction::mouse:
-      buttons_.set(event.buttons);
-      break;
+    case ScriptAction::mouse: buttons_.set(event.buttons); break;
     case ScriptAction::snapshot: {
       std::string error;
       if (!writeSnapshot(setup_.options.snapshotDir, event.name, frame_, error)) {
@@ -319,9 +317,7 @@ void HeadlessHost::fire(const ScriptEvent& event) {
       }
       break;
     }
-    case ScriptAction::close:
-      closePending_ = true;
-      break;
+    case ScriptAction::close: closePending_ = true; break;
   }
 }
 

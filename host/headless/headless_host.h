@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "host/common/button_latch.h"
+#include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
 #include "host/common/wav_writer.h"
@@ -33,7 +34,6 @@
 #include "host/headless/script.h"
 #include "host/headless/script_schedule.h"
 #include "host/headless/snapshot.h"
-#include "host/common/host_base.h"
 #include "host/host.h"
 #include "host/options.h"
 

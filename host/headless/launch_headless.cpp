@@ -27,7 +27,7 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
     error = named + ": " + std::strerror(errno);
     return false;
   }
-  struct stat status{};
+  struct stat status {};
   if (::fstat(fd, &status) != 0) {
     error = named + ": " + std::strerror(errno);
     ::close(fd);

@@ -16,9 +16,9 @@ namespace host {
 
 struct ResumeState {
   std::uint64_t now_us = 0;
-  std::size_t nextEvent = 0;               // index into the script's events
-  std::uint64_t previousEvent_us = 0;      // when the last event took effect
-  std::optional<std::uint64_t> nextDue_us; // the next event's time, once known
+  std::size_t nextEvent = 0;                // index into the script's events
+  std::uint64_t previousEvent_us = 0;       // when the last event took effect
+  std::optional<std::uint64_t> nextDue_us;  // the next event's time, once known
   std::vector<BiosKey> waitingKeys;
   std::uint16_t buttons = 0;
   friend bool operator==(const ResumeState&, const ResumeState&) = default;

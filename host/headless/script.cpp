@@ -185,12 +185,8 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
         timeKnown = true;
         knownTime_ms = event.time.ms;
         break;
-      case ScriptTimeKind::afterPrevious:
-        knownTime_ms += event.time.ms;
-        break;
-      case ScriptTimeKind::afterStep:
-        timeKnown = false;
-        break;
+      case ScriptTimeKind::afterPrevious: knownTime_ms += event.time.ms; break;
+      case ScriptTimeKind::afterStep: timeKnown = false; break;
     }
     script.events.push_back(std::move(event));
   }

@@ -40,9 +40,9 @@ struct ScriptEvent {
   int line = 0;  // 1-based line of the script, for messages
   ScriptTime time;
   ScriptAction action = ScriptAction::close;
-  std::vector<BiosKey> keys;   // key, text
-  std::uint16_t buttons = 0;   // mouse
-  std::string name;            // snapshot
+  std::vector<BiosKey> keys;  // key, text
+  std::uint16_t buttons = 0;  // mouse
+  std::string name;           // snapshot
 };
 
 struct ParsedScript {

@@ -57,14 +57,9 @@ void ScriptSchedule::scheduleNext() {
   if (next_ >= events_->size()) return;
   const ScriptTime& time = (*events_)[next_].time;
   switch (time.kind) {
-    case ScriptTimeKind::absolute:
-      due_us_ = msToUs(time.ms);
-      break;
-    case ScriptTimeKind::afterPrevious:
-      due_us_ = saturatingAdd(previous_us_, msToUs(time.ms));
-      break;
-    case ScriptTimeKind::afterStep:
-      break;  // known at the next entry into the step
+    case ScriptTimeKind::absolute: due_us_ = msToUs(time.ms); break;
+    case ScriptTimeKind::afterPrevious: due_us_ = saturatingAdd(previous_us_, msToUs(time.ms)); break;
+    case ScriptTimeKind::afterStep: break;  // known at the next entry into the step
   }
 }
 

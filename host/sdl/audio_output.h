@@ -84,9 +84,9 @@ class AudioOutput {
   // taking the audio lock or closing wakes it.
   std::mutex restMutex_;
   std::condition_variable restSignal_;
-  bool wakeRequested_ = false;  // under restMutex_
-  bool closing_ = false;        // under restMutex_
-  int idleBuffers_ = 0;         // audio thread
+  bool wakeRequested_ = false;                                         // under restMutex_
+  bool closing_ = false;                                               // under restMutex_
+  int idleBuffers_ = 0;                                                // audio thread
   std::optional<std::chrono::steady_clock::time_point> restingSince_;  // under sourceLock_
   std::array<std::int16_t, 1024> silence_{};
 

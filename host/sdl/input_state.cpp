@@ -51,9 +51,8 @@ bool InputState::closeRequested() const {
 void InputState::waitUntil(Clock::time_point deadline, bool wakeOnInput) {
   std::unique_lock lock(mutex_);
   const std::uint64_t serialAtStart = inputSerial_;
-  changed_.wait_until(lock, deadline, [&] {
-    return closeRequested_ || (wakeOnInput && inputSerial_ != serialAtStart);
-  });
+  changed_.wait_until(lock, deadline,
+                      [&] { return closeRequested_ || (wakeOnInput && inputSerial_ != serialAtStart); });
 }
 
 }  // namespace host::sdl

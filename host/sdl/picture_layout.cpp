@@ -16,8 +16,7 @@ int ceilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 }  // namespace
 
 Size defaultWindowSize(Size usable) {
-  const int factor =
-      std::max(1, std::min(usable.width / pictureUnitWidth, usable.height / pictureUnitHeight));
+  const int factor = std::max(1, std::min(usable.width / pictureUnitWidth, usable.height / pictureUnitHeight));
   return Size{pictureUnitWidth * factor, pictureUnitHeight * factor};
 }
 

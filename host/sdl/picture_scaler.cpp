@@ -125,13 +125,14 @@ void PictureScaler::scale(std::span<const std::uint32_t> page, Rect area, std::u
         target[i] = blendedRounded_[column.first];
         continue;
       }
-      const std::uint64_t redBlue = blendedRedBlue_[column.first] * (fullWeight - column.weight) +
-                                    blendedRedBlue_[column.second] * column.weight;
+      const std::uint64_t redBlue =
+          blendedRedBlue_[column.first] * (fullWeight - column.weight) + blendedRedBlue_[column.second] * column.weight;
       const std::uint32_t green =
           blendedGreen_[column.first] * (fullWeight - column.weight) + blendedGreen_[column.second] * column.weight;
       constexpr int shift = 2 * fractionBits;
       target[i] = opaque | static_cast<std::uint32_t>(((redBlue >> (32 + shift)) & 0xFFu) << 16) |
-                  (((green >> shift) & 0xFFu) << 8) | static_cast<std::uint32_t>(((redBlue & 0xFFFFFFFFu) >> shift) & 0xFFu);
+                  (((green >> shift) & 0xFFu) << 8) |
+                  static_cast<std::uint32_t>(((redBlue & 0xFFFFFFFFu) >> shift) & 0xFFu);
     }
   }
 }

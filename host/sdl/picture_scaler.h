@@ -50,8 +50,8 @@ class PictureScaler {
 
   Size output_;
   Rect picture_;
-  std::vector<Tap> columns_;  // picture_.width of them
-  std::vector<Tap> rows_;     // picture_.height of them
+  std::vector<Tap> columns_;   // picture_.width of them
+  std::vector<Tap> rows_;      // picture_.height of them
   bool columnsBlend_ = false;  // some output column blends two page columns
   // One output row's blend of its two page rows, before rounding.
   std::vector<std::uint64_t> blendedRedBlue_;

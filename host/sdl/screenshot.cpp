@@ -52,7 +52,7 @@ std::vector<Rgb> viewedPicture(std::span<const std::uint8_t> indices, const std:
   for (int row = 0; row < viewedHeight; ++row) {
     // Output row `row` covers tall rows [row * 1050 / 960, (row + 1) * 1050 / 960),
     // counted in 960ths of a tall row so the weights are whole.
-    const int from = row * tallRows;          // in 960ths
+    const int from = row * tallRows;  // in 960ths
     const int to = (row + 1) * tallRows;
     for (int column = 0; column < Frame::width; ++column) {
       int r = 0;
@@ -75,8 +75,8 @@ std::vector<Rgb> viewedPicture(std::span<const std::uint8_t> indices, const std:
   return picture;
 }
 
-bool saveScreenshot(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette,
-                    std::string& savedName, std::string& error) {
+bool saveScreenshot(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette, std::string& savedName,
+                    std::string& error) {
   for (int number = 1; number <= maxScreenshots; ++number) {
     const std::string name = screenshotFileName(number);
     const std::string page = pageFileName(number);

@@ -31,7 +31,7 @@ std::vector<Rgb> viewedPicture(std::span<const std::uint8_t> indices, const std:
 // Writes both pictures under the first free number. On success sets
 // `savedName` (the picture as seen); on failure returns false and sets
 // `error` to one line.
-bool saveScreenshot(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette,
-                    std::string& savedName, std::string& error);
+bool saveScreenshot(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette, std::string& savedName,
+                    std::string& error);
 
 }  // namespace host::sdl

@@ -13,9 +13,9 @@
 #include <pthread.h>
 #endif
 
-#include "host/common/stop_signals.h"
 #include "host/common/command_line.h"
 #include "host/common/settings_file.h"
+#include "host/common/stop_signals.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 
@@ -252,17 +252,11 @@ void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
 
 void SdlHost::handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT:
-      input_.requestClose();
-      break;
+    case SDL_QUIT: input_.requestClose(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          input_.requestClose();
-          break;
-        case SDL_WINDOWEVENT_MOVED:
-          window_->noteChange();
-          break;
+        case SDL_WINDOWEVENT_CLOSE: input_.requestClose(); break;
+        case SDL_WINDOWEVENT_MOVED: window_->noteChange(); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -273,13 +267,10 @@ void SdlHost::handle(const SDL_Event& event) {
           window_->repaintAll();
           windowNeedsDraw_ = true;
           break;
-        default:
-          break;
+        default: break;
       }
       break;
-    case SDL_KEYDOWN:
-      handleKeyDown(event);
-      break;
+    case SDL_KEYDOWN: handleKeyDown(event); break;
     case SDL_TEXTINPUT:
       for (const BiosKey key : keyboard_.typed(event.text.text)) input_.pushKey(key);
       break;
@@ -298,8 +289,7 @@ void SdlHost::handle(const SDL_Event& event) {
       mousePoint_ = window_->pagePointAt(event.button.x, event.button.y);
       break;
     }
-    default:
-      return;
+    default: return;
   }
   if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
     input_.setMouse(MouseReading{mousePoint_.x, mousePoint_.y, mouseButtons_});
@@ -422,7 +412,8 @@ void SdlHost::present(const Frame& frame) {
   // The first few only: enough to time the title, never a stream of lines.
   if (printTimings_ && picturesTimed_ < 10) {
     ++picturesTimed_;
-    std::fprintf(stderr, "timing: new picture %.1f ms after start\n", microsecondsBetween(started_, Clock::now()) / 1000.0);
+    std::fprintf(stderr, "timing: new picture %.1f ms after start\n",
+                 microsecondsBetween(started_, Clock::now()) / 1000.0);
   }
   if (wakeLoop) wakeEventLoop();
 }
@@ -438,9 +429,10 @@ std::optional<BiosKey> SdlHost::takeKey() {
   }
   idleRule_.activity(sinceStart_us());
   if (printTimings_) {
-    std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", taken->key.charCode,
-                 taken->key.scanCode, microsecondsBetween(taken->arrival, Clock::now()));
-    std::fprintf(stderr, "timing: key arrived %.1f ms after start\n", microsecondsBetween(started_, taken->arrival) / 1000.0);
+    std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", taken->key.charCode, taken->key.scanCode,
+                 microsecondsBetween(taken->arrival, Clock::now()));
+    std::fprintf(stderr, "timing: key arrived %.1f ms after start\n",
+                 microsecondsBetween(started_, taken->arrival) / 1000.0);
   }
   return taken->key;
 }
@@ -522,7 +514,7 @@ bool startVideo(std::string& cause) {
   }
   const char* display = std::getenv("DISPLAY");
   cause = display != nullptr && *display != '\0' ? std::string("no display at DISPLAY=") + display
-                                                   : std::string("no display found (DISPLAY is not set)");
+                                                 : std::string("no display found (DISPLAY is not set)");
   SDL_Quit();
   return false;
 }

@@ -137,8 +137,8 @@ void Window::pointerAt(int x, int y) {
 
 void Window::setIcon(int size, const std::vector<std::uint8_t>& rgba) {
   if (window_ == nullptr || size <= 0 || rgba.size() != static_cast<std::size_t>(size) * size * 4) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), size, size, 32, size * 4,
-                                                         SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), size, size, 32,
+                                                         size * 4, SDL_PIXELFORMAT_RGBA32);
   if (icon == nullptr) return;
   SDL_SetWindowIcon(window_, icon);
   SDL_FreeSurface(icon);
@@ -184,8 +184,8 @@ bool Window::startRenderer(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  pageTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Frame::width,
-                                   Frame::height);
+  pageTexture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Frame::width, Frame::height);
   if (pageTexture_ == nullptr) {
     error = SDL_GetError();
     SDL_DestroyRenderer(renderer_);
@@ -325,8 +325,8 @@ void Window::drawWithRenderer() {
   // Scale by whole numbers with nearest filtering, then smooth down to the
   // picture: every page pixel covers the same area, edges stay sharp.
   const Size scaled = scaledPageSize(Size{picture.width, picture.height});
-  const bool twoSteps = targetsSupported_ && ensureScaledTexture(scaled) &&
-                        SDL_SetRenderTarget(renderer_, scaledTexture_) == 0;
+  const bool twoSteps =
+      targetsSupported_ && ensureScaledTexture(scaled) && SDL_SetRenderTarget(renderer_, scaledTexture_) == 0;
   if (twoSteps) {
     SDL_RenderCopy(renderer_, pageTexture_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);

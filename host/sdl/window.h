@@ -46,8 +46,7 @@ class Window {
 
   // Makes `indices` through `palette` the picture (Frame::width x height);
   // only the pixels in `changed` differ from the picture before.
-  void setPicture(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette,
-                  const PageRegion& changed);
+  void setPicture(std::span<const std::uint8_t> indices, const std::array<Rgb, 16>& palette, const PageRegion& changed);
   // The window lost what it showed (exposed, shown again): the next draw
   // shows the whole picture again.
   void repaintAll();

@@ -8,15 +8,33 @@ namespace host::web {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, NamedKey>, 27> namedKeys{{
-    {"Escape", NamedKey::esc},      {"Enter", NamedKey::enter},     {"Tab", NamedKey::tab},
-    {"Backspace", NamedKey::backspace}, {" ", NamedKey::space},     {"F1", NamedKey::f1},
-    {"F2", NamedKey::f2},           {"F3", NamedKey::f3},           {"F4", NamedKey::f4},
-    {"F5", NamedKey::f5},           {"F6", NamedKey::f6},           {"F7", NamedKey::f7},
-    {"F8", NamedKey::f8},           {"F9", NamedKey::f9},           {"F10", NamedKey::f10},
-    {"F11", NamedKey::f11},         {"F12", NamedKey::f12},         {"ArrowUp", NamedKey::up},
-    {"ArrowDown", NamedKey::down},  {"ArrowLeft", NamedKey::left},  {"ArrowRight", NamedKey::right},
-    {"Home", NamedKey::home},       {"End", NamedKey::end},         {"PageUp", NamedKey::pageUp},
-    {"PageDown", NamedKey::pageDown}, {"Insert", NamedKey::insert}, {"Delete", NamedKey::del},
+    {"Escape", NamedKey::esc},
+    {"Enter", NamedKey::enter},
+    {"Tab", NamedKey::tab},
+    {"Backspace", NamedKey::backspace},
+    {" ", NamedKey::space},
+    {"F1", NamedKey::f1},
+    {"F2", NamedKey::f2},
+    {"F3", NamedKey::f3},
+    {"F4", NamedKey::f4},
+    {"F5", NamedKey::f5},
+    {"F6", NamedKey::f6},
+    {"F7", NamedKey::f7},
+    {"F8", NamedKey::f8},
+    {"F9", NamedKey::f9},
+    {"F10", NamedKey::f10},
+    {"F11", NamedKey::f11},
+    {"F12", NamedKey::f12},
+    {"ArrowUp", NamedKey::up},
+    {"ArrowDown", NamedKey::down},
+    {"ArrowLeft", NamedKey::left},
+    {"ArrowRight", NamedKey::right},
+    {"Home", NamedKey::home},
+    {"End", NamedKey::end},
+    {"PageUp", NamedKey::pageUp},
+    {"PageDown", NamedKey::pageDown},
+    {"Insert", NamedKey::insert},
+    {"Delete", NamedKey::del},
 }};
 
 std::optional<NamedKey> namedKeyOf(std::string_view key, std::string_view code) {
@@ -79,9 +97,9 @@ bool isBrowserShortcut(std::string_view key, DomModifiers modifiers) {
   if (key == "F5" || key == "F12") return true;
   if (!modifiers.ctrl || modifiers.alt) return false;
   if (modifiers.shift) return true;  // developer tools, reopen tab ...
-  static constexpr std::array<std::string_view, 20> kept{"r", "R", "w", "W", "t", "T", "l", "L", "n", "N",
-                                                          "q", "Q", "Tab", "PageUp", "PageDown", "+", "-",
-                                                          "=", "0", "F4"};
+  static constexpr std::array<std::string_view, 20> kept{"r",        "R", "w", "W", "t", "T",   "l",
+                                                         "L",        "n", "N", "q", "Q", "Tab", "PageUp",
+                                                         "PageDown", "+", "-", "=", "0", "F4"};
   for (const std::string_view k : kept) {
     if (key == k) return true;
   }

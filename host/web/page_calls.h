@@ -39,5 +39,4 @@ void periwoxs_page_warn(const char* line);
 // The run ended with `exitStatus`; waits until the player asks for another.
 void periwoxs_page_ended(int exitStatus);
 void periwoxs_page_await_play_again(void);
-
 }

@@ -26,10 +26,9 @@ void pagePoint(long targetX, long targetY, int& x, int& y) {
 
 EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* event, void* userData) {
   bool consumed = false;
-  hostOf(userData).keyDown(event->key, event->code,
-                           DomModifiers{event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
-                                        event->metaKey != 0},
-                           consumed);
+  hostOf(userData).keyDown(
+      event->key, event->code,
+      DomModifiers{event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0}, consumed);
   return consumed ? EM_TRUE : EM_FALSE;
 }
 
@@ -125,5 +124,4 @@ EMSCRIPTEN_KEEPALIVE void periwoxs_give_up(void* host) {
 EMSCRIPTEN_KEEPALIVE void periwoxs_type(void* host, int character) {
   host::web::hostOf(host).typeKey(host::typedCharacter(static_cast<unsigned char>(character)));
 }
-
 }

@@ -7,6 +7,8 @@
 #include <memory>
 
 // The page's setting `name`, or null when it has none (a malloc'd string).
+// The body is JavaScript, not C++.
+// clang-format off
 EM_JS(char*, periwoxs_page_setting, (const char* name), {
   const value = Module.periwoxsSetting(UTF8ToString(name));
   if (value === null || value === undefined) return 0;
@@ -15,6 +17,7 @@ EM_JS(char*, periwoxs_page_setting, (const char* name), {
   stringToUTF8(value, text, length);
   return text;
 });
+// clang-format on
 
 namespace host::web {
 namespace {

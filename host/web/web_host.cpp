@@ -3,11 +3,11 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <sys/time.h>
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <limits>
-#include <sys/time.h>
 
 #include "host/headless/audio_clock.h"
 #include "host/web/page_calls.h"
@@ -271,8 +271,7 @@ ClockReading WebHost::clock() {
     beginPoll();
     const ClockReading& start = setup_.startTime;
     const std::uint64_t startCentiseconds =
-        ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 +
-        start.hundredths;
+        ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
     const std::uint64_t centiseconds = (startCentiseconds + virtualNow_us_ / 10000) % centisecondsPerDay;
     ClockReading reading;
     reading.hundredths = static_cast<int>(centiseconds % 100);
@@ -519,9 +518,7 @@ void WebHost::throwIfClosing() {
   throw CloseRequested{};
 }
 
-bool WebHost::scriptUsedUp() const {
-  return schedule_.usedUp();
-}
+bool WebHost::scriptUsedUp() const { return schedule_.usedUp(); }
 
 void WebHost::advanceTo(std::uint64_t target_us) {
   fireDueEvents();
@@ -552,9 +549,7 @@ void WebHost::fire(const ScriptEvent& event) {
       drawPending();
       periwoxs_page_snapshot(event.name.c_str());
       break;
-    case ScriptAction::close:
-      closePending_ = true;
-      break;
+    case ScriptAction::close: closePending_ = true; break;
   }
 }
 

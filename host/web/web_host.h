@@ -22,10 +22,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <span>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,10 +42,10 @@
 namespace host::web {
 
 struct WebSetup {
-  std::string speedText;             // the SPEED file's contents
+  std::string speedText;                           // the SPEED file's contents
   std::optional<std::vector<ScriptEvent>> script;  // a scripted run
-  std::string scriptName = "script";  // for messages about the script
-  ClockReading startTime{12, 0, 0, 0};  // scripted: the time of day at the start
+  std::string scriptName = "script";               // for messages about the script
+  ClockReading startTime{12, 0, 0, 0};             // scripted: the time of day at the start
 };
 
 class WebHost final : public HostBase {
@@ -136,7 +136,7 @@ class WebHost final : public HostBase {
 
   // Pacing.
   IdleRule idle_;
-  std::uint64_t emptyPolls_ = 0;  // played runs: empty polls since the last activity
+  std::uint64_t emptyPolls_ = 0;          // played runs: empty polls since the last activity
   std::optional<double> lastDeadlineMs_;  // the last pass deadline, page time
 
   // The picture: the last frame, and the rows not yet drawn.

@@ -54,7 +54,7 @@ const std::array<const char*, 9> rungTable = {
 
 // The rails, ladder by ladder.
 const std::array<const char*, 9> railTable = {
-    "(60,280)-(180,200); (55,270)-(175,190)", "(250,280)-(395,260); (245,270)-(390,250)",
+    "(60,280)-(180,200); (55,270)-(175,190)",   "(250,280)-(395,260); (245,270)-(390,250)",
     "(573,280)-(593,200); (565,270)-(585,190)", "(453,218)-(250,70); (460,210)-(255,60)",
     "(280,190)-(240,180); (290,185)-(250,175)", "(580,130)-(440,125); (585,125)-(445,120)",
     "(580,75)-(580,35); (592,75)-(592,35)",     "(3,75)-(3,35); (15,75)-(15,35)",
@@ -70,8 +70,8 @@ TEST(Rungs, AreWorkedOutInSinglePrecisionAndRoundedHalfToEven) {
       const Ends& e = expected[static_cast<std::size_t>(rung - 1)];
       const Ends actual{points.from.x.value, points.from.y.value, points.to.x.value, points.to.y.value};
       EXPECT_TRUE(actual.x1 == e.x1 && actual.y1 == e.y1 && actual.x2 == e.x2 && actual.y2 == e.y2)
-          << "ladder " << ladder + 1 << " rung " << rung << ": (" << actual.x1 << "," << actual.y1 << ")-("
-          << actual.x2 << "," << actual.y2 << ")";
+          << "ladder " << ladder + 1 << " rung " << rung << ": (" << actual.x1 << "," << actual.y1 << ")-(" << actual.x2
+          << "," << actual.y2 << ")";
     }
   }
 }
@@ -86,14 +86,16 @@ class Board : public ::testing::Test {
 
 TEST_F(Board, FirstGameMatchesItsStoredPicture) {
   run.newGame();
-  const std::string differences = testing_support::compareWithStoredPicture(run.picture(), goldenPath("board_colour15"));
+  const std::string differences =
+      testing_support::compareWithStoredPicture(run.picture(), goldenPath("board_colour15"));
   EXPECT_TRUE(differences.empty()) << differences;
 }
 
 TEST_F(Board, LaterGameMatchesItsStoredPicture) {
   run.newGame();
   run.laterGame();
-  const std::string differences = testing_support::compareWithStoredPicture(run.picture(), goldenPath("board_colour11"));
+  const std::string differences =
+      testing_support::compareWithStoredPicture(run.picture(), goldenPath("board_colour11"));
   EXPECT_TRUE(differences.empty()) << differences;
 }
 
@@ -147,12 +149,14 @@ TEST_P(BoardFacts, GridBars) {
 }
 
 TEST_P(BoardFacts, ChuteCorners) {
+  // clang-format off
   const std::array<Ends, 17> chutes = {{
       {323, 260, 333, 272}, {310, 252, 333, 260}, {580, 170, 590, 245}, {570, 180, 590, 170}, {387, 180, 397, 230},
       {375, 223, 387, 230}, {315, 145, 453, 153}, {210, 117, 40, 124},  {40, 117, 33, 130},   {67, 113, 74, 243},
       {451, 35, 458, 75},   {324, 35, 331, 75},   {131, 35, 138, 75},   {387, 65, 394, 125},  {387, 119, 259, 125},
       {259, 125, 266, 236}, {259, 236, 250, 230},
   }};
+  // clang-format on
   for (const Ends& c : chutes) {
     for (const auto& [x, y] : {std::pair{c.x1, c.y1}, {c.x2, c.y2}, {c.x1, c.y2}, {c.x2, c.y1}}) {
       EXPECT_EQ(px(x, y), 3) << x << ", " << y;
@@ -182,10 +186,12 @@ TEST_P(BoardFacts, NumberGlyphCells) {
     const std::array<std::uint8_t, 14>* glyph;
     int firstGlyphRow;  // rows above it lie under a grid bar
   };
+  // clang-format off
   const std::array<GlyphCell, 5> cells = {{
       {2, 6, &one, 0}, {2, 7, &zero, 0}, {2, 8, &zero, 0},  // "100" at the top left
       {20, 78, &one, 2}, {20, 79, &zero, 2},                 // "10" at the bottom right
   }};
+  // clang-format on
   for (const GlyphCell& cell : cells) {
     const int left = 8 * (cell.column - 1);
     const int top = 14 * (cell.row - 1);
@@ -193,8 +199,8 @@ TEST_P(BoardFacts, NumberGlyphCells) {
       for (int b = 0; b < 8; ++b) {
         const bool set = ((*cell.glyph)[g] >> (7 - b)) & 1;
         const int expected = g < cell.firstGlyphRow ? 2 : (set ? GetParam() : 0);
-        ASSERT_EQ(px(left + b, top + g), expected) << "row " << cell.row << " column " << cell.column << " glyph row "
-                                                   << g << " bit " << b;
+        ASSERT_EQ(px(left + b, top + g), expected)
+            << "row " << cell.row << " column " << cell.column << " glyph row " << g << " bit " << b;
       }
     }
   }
@@ -207,11 +213,13 @@ TEST_P(BoardFacts, StartTokensAndDieFrame) {
       {100, 300, 175, 305}, {175, 300, 180, 349}, {100, 345, 175, 349}, {100, 305, 105, 349}};
   const auto figure = [](int dx, int dy) {
     // The figure by rows as (x from, x to) runs, relative to its corner.
+    // clang-format off
     static const std::vector<std::vector<std::pair<int, int>>> rows = {
         {{6, 12}}, {{13, 13}}, {{14, 14}}, {{3, 15}}, {{9, 9}}, {{9, 9}}, {{9, 9}}, {{9, 9}},
         {{9, 9}}, {{0, 18}}, {{0, 0}, {9, 9}, {18, 18}}, {{0, 0}, {9, 9}, {18, 18}},
         {{0, 0}, {9, 9}, {18, 18}}, {{9, 9}}, {{9, 9}}, {{6, 12}}, {{6, 6}, {12, 12}}, {{6, 6}, {12, 12}},
         {{3, 6}, {12, 15}}, {{3, 3}, {15, 15}}, {{3, 3}, {15, 15}}, {{0, 3}, {15, 18}}};
+    // clang-format on
     if (dy < 0 || dy >= static_cast<int>(rows.size())) return false;
     for (const auto& [from, to] : rows[static_cast<std::size_t>(dy)]) {
       if (dx >= from && dx <= to) return true;

@@ -30,9 +30,7 @@ struct BoardRun {
 
   const console::Screen& screen() const { return console.display(); }
 
-  void newGame() {
-    drawBoard(console, token1, token2);
-  }
+  void newGame() { drawBoard(console, token1, token2); }
 
   // A later game: the status lines leave colour 11 in force, the page is
   // cleared, and the board is drawn again.

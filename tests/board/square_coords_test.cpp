@@ -47,15 +47,14 @@ TEST(SquareCoords, HoldsTheStartAreaAndEverySquare) {
 
 TEST(SquareCoords, LooksUpTheNearestIndexAndRefusesOthers) {
   const SquareCoords& coords = squareCoords;
-  const std::array<std::pair<float, int>, 6> lookups = {{{0, 0}, {100, 100}, {37, 37}, {36.6f, 37}, {2.5f, 2}, {3.5f, 4}}};
+  const std::array<std::pair<float, int>, 6> lookups = {
+      {{0, 0}, {100, 100}, {37, 37}, {36.6f, 37}, {2.5f, 2}, {3.5f, 4}}};
   for (const auto& [position, index] : lookups) {
     EXPECT_EQ(anchorOf(position).x, coords[index].x) << position;
     EXPECT_EQ(anchorOf(position).y, coords[index].y) << position;
   }
   for (const float position : {-1.0f, 101.0f, std::numeric_limits<float>::quiet_NaN()}) {
-    EXPECT_EQ(testing_support::errorOf([&] { anchorOf(position); }),
-              console::message::illegalFunctionCall)
-        << position;
+    EXPECT_EQ(testing_support::errorOf([&] { anchorOf(position); }), console::message::illegalFunctionCall) << position;
   }
 }
 

@@ -255,8 +255,9 @@ TEST_F(Endings, EveryEndingCutsOffTheSound) {
 
 TEST_F(Endings, CloseDuringTheReportsKeyWaitEndsTheRun) {
   host.onEmptyKeyPoll = [] { throw host::CloseRequested{}; };
-  const host::Ending ending =
-      console::runProgram(host, {}, [](Console&) { throw console::ServiceError{"Out of DATA", 1, 2}; });
+  const host::Ending ending = console::runProgram(host, {}, [](Console&) {
+    throw console::ServiceError{"Out of DATA", 1, 2};
+  });
   EXPECT_EQ(ending.exitStatus, 0);
   EXPECT_EQ(host.warnings.size(), 1u);
   EXPECT_EQ(host.traceLines, (std::vector<std::string>{"fatal\tOut of DATA", "end\t0"}));

@@ -27,8 +27,8 @@ TEST_F(ConsoleInput, ReadKeyTakesOneReportedKeyAndNeverWaits) {
   EXPECT_EQ(console.readKey(), "");
   host.typeChar('1', 2);
   host.typeChar('\r', 28);
-  host.keys.push_back({0, 0});     // no code, no listed scan code: skipped
-  host.keys.push_back({0, 69});    // Num Lock: skipped
+  host.keys.push_back({0, 0});      // no code, no listed scan code: skipped
+  host.keys.push_back({0, 69});     // Num Lock: skipped
   host.keys.push_back({0xE0, 72});  // Up on the separate cursor block
   EXPECT_EQ(console.readKey(), "1");
   EXPECT_EQ(console.readKey(), "\r");
@@ -56,8 +56,8 @@ TEST_F(ConsoleInput, ServicesPresentTheScreenBeforeTimePasses) {
 }
 
 TEST_F(ConsoleInput, MouseButtonsAreCutToThreeBits) {
-  const std::vector<std::pair<std::uint16_t, std::int16_t>> buttons = {
-      {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {7, 7}, {0xFF, 7}, {0x1FA, 2}};
+  const std::vector<std::pair<std::uint16_t, std::int16_t>> buttons = {{0, 0}, {1, 1}, {2, 2},    {3, 3},
+                                                                       {4, 4}, {7, 7}, {0xFF, 7}, {0x1FA, 2}};
   for (const auto& [held, reported] : buttons) {
     host.mouseReading = {123, 45, held};
     const console::MouseState state = console.mouseState();

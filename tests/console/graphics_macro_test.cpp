@@ -12,14 +12,14 @@
 #include "console/errors.h"
 #include "console/graphics_macro.h"
 #include "console/screen.h"
-#include "support/service_error.h"
 #include "support/drawn_pixels.h"
+#include "support/service_error.h"
 
 namespace console {
 namespace {
 
-using testing_support::PixelSet;
 using testing_support::drawnPixels;
+using testing_support::PixelSet;
 
 const Text token1Text = "BM100,100C1S12BR2R2FL2NL2D2L3DUR6DUL3D2LDLDLBR6LULULU";
 
@@ -190,13 +190,34 @@ TEST_F(GraphicsMacro, ColourCommandAndPenStateCarryOver) {
 TEST_F(GraphicsMacro, RefusedStringsFailAsIllegalFunctionCall) {
   const std::vector<Text> refused = {
       // out of range or missing numbers
-      "S0", "S256", "S-4", "S", "SR1", "C", "CR2", "C-1", "M10", "M10,", "M,10", "R-", "M+,3",
+      "S0",
+      "S256",
+      "S-4",
+      "S",
+      "SR1",
+      "C",
+      "CR2",
+      "C-1",
+      "M10",
+      "M10,",
+      "M,10",
+      "R-",
+      "M+,3",
       // unknown commands, and the ones this pen does not offer
-      "K", ";", "R1;", "A1", "TA30", "P1,1", "X",
+      "K",
+      ";",
+      "R1;",
+      "A1",
+      "TA30",
+      "P1,1",
+      "X",
       // too many digits
-      "R00005U", "R000005", "BM00100,1",
+      "R00005U",
+      "R000005",
+      "BM00100,1",
       // a pen position beyond the 16-bit coordinate range
-      "R99999", "BM1,40000",
+      "R99999",
+      "BM1,40000",
   };
   for (const Text& commands : refused) {
     screen.clearScreen();

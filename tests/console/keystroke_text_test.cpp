@@ -21,8 +21,8 @@ TEST(KeystrokeText, CharactersAndListedScanCodes) {
   // Every scan code of a key without a character code: listed ones give
   // code 0 and the scan code, all others are skipped.
   std::set<int> listed = {15, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 115, 116, 117, 118, 119, 132};
-  for (const auto& [first, last] : std::vector<std::pair<int, int>>{
-           {16, 25}, {30, 38}, {44, 50}, {59, 68}, {84, 113}, {133, 140}, {120, 129}}) {
+  for (const auto& [first, last] :
+       std::vector<std::pair<int, int>>{{16, 25}, {30, 38}, {44, 50}, {59, 68}, {84, 113}, {133, 140}, {120, 129}}) {
     for (int scan = first; scan <= last; ++scan) listed.insert(scan);
   }
   for (const std::uint8_t code : {std::uint8_t{0}, std::uint8_t{0xE0}}) {

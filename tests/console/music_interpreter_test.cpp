@@ -35,8 +35,8 @@ struct TuneCase {
 TEST(PlayMusic, QueuesTheEntriesOfEachCommand) {
   const std::vector<TuneCase> cases = {
       {"t200l10cl10dl6el10el10el10ep10",
-       {tone(63, 1047), gap(9), tone(63, 1175), gap(9), tone(105, 1319), gap(15), tone(63, 1319),
-        gap(9), tone(63, 1319), gap(9), tone(63, 1319), gap(9), rest(72)}},
+       {tone(63, 1047), gap(9), tone(63, 1175), gap(9), tone(105, 1319), gap(15), tone(63, 1319), gap(9),
+        tone(63, 1319), gap(9), tone(63, 1319), gap(9), rest(72)}},
       {"T240 L6 CDEF GFED C", notesOf({1047, 1175, 1319, 1397, 1568, 1397, 1319, 1175, 1047}, 85, 12)},
       {"C.", {tone(393, 1047), gap(55)}},  // the dotted quarter at tempo 120
       {"A-", {tone(262, 1661), gap(37)}},
@@ -48,7 +48,7 @@ TEST(PlayMusic, QueuesTheEntriesOfEachCommand) {
       {"O0<C O6>C", notesOf({65, 4186}, 262, 37)},
       {"MS C ML C MN C", {tone(225, 1047), gap(75), tone(300, 1047), tone(262, 1047), gap(37)}},
       {"T255 L64 C P4..", {tone(6, 1047), rest(246)}},  // a gap of 0 units is not queued
-      {"L4C00004", notesOf({1047}, 262, 37)},          // a fifth digit as the last character
+      {"L4C00004", notesOf({1047}, 262, 37)},           // a fifth digit as the last character
       {"C0 G64", {tone(262, 1047), gap(37), tone(15, 1568), gap(1)}},
   };
   for (const TuneCase& c : cases) {
@@ -77,10 +77,9 @@ TEST(PlayMusic, TheFirstTitleTuneLastsFiveHundredFiftyTwoTicks) {
 }
 
 TEST(PlayMusic, InvalidTextsAreIllegalFunctionCalls) {
-  for (const char* text :
-       {"B#", "E+", "C-", "F-", "L0", "L65", "T31", "T256", "O7", "N85", "P65", "C65", "X", ",",
-        ";", ".", "C;;", "C4.;", "MX", "M", "T", "LC", "N", "O", "P", "T12345C", "T00120 ", "T+",
-        "C#+D", "O-1", "C\n"}) {
+  for (const char* text : {"B#",  "E+", "C-", "F-",      "L0",      "L65", "T31",  "T256", "O7", "N85", "P65",
+                           "C65", "X",  ",",  ";",       ".",       "C;;", "C4.;", "MX",   "M",  "T",   "LC",
+                           "N",   "O",  "P",  "T12345C", "T00120 ", "T+",  "C#+D", "O-1",  "C\n"}) {
     SCOPED_TRACE(text);
     SoundUnderTest s;
     testing_support::expectIllegal([&] { s.sound.playMusic(text); });

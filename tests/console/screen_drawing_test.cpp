@@ -8,14 +8,14 @@
 
 #include "console/errors.h"
 #include "console/screen.h"
-#include "support/service_error.h"
 #include "support/drawn_pixels.h"
+#include "support/service_error.h"
 
 namespace console {
 namespace {
 
-using testing_support::PixelSet;
 using testing_support::drawnPixels;
+using testing_support::PixelSet;
 
 PixelSet rectangle(int x1, int y1, int x2, int y2) {
   PixelSet pixels;
@@ -34,15 +34,15 @@ class Drawing : public testing::Test {
 };
 
 TEST(CoordTest, SinglesRoundToNearestHalvesToEven) {
-  const std::pair<float, int> cases[] = {{187.5f, 188}, {182.5f, 182}, {129.5f, 130}, {128.5f, 128},
-                                         {0.4999f, 0},  {-0.5f, 0},    {-1.5f, -2},   {-2.6f, -3},
+  const std::pair<float, int> cases[] = {{187.5f, 188},  {182.5f, 182},     {129.5f, 130},      {128.5f, 128},
+                                         {0.4999f, 0},   {-0.5f, 0},        {-1.5f, -2},        {-2.6f, -3},
                                          {639.49f, 639}, {32767.0f, 32767}, {-32768.0f, -32768}};
   for (const auto& [value, expected] : cases) EXPECT_EQ(Coord(value).value, expected) << value;
 }
 
 TEST(CoordTest, SinglesOutsideTheSixteenBitRangeAreRefused) {
-  for (const float value : {32767.5f, -32769.0f, 1e30f, std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN()}) {
+  for (const float value :
+       {32767.5f, -32769.0f, 1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
     expectIllegal([value] { (void)Coord(value); });
   }
 }
@@ -107,10 +107,12 @@ TEST_F(Drawing, BoxOutlineRunsItsStyleOnFromSideToSide) {
   // bottom (2..6, y 10) uses bits 15..11, top (y 7) bits 10..6, and so on.
   screen.clearScreen();
   screen.drawBox({2, 7}, {6, 10}, 4, 0xAAAA);
+  // clang-format off
   const PixelSet expected = {{2, 10}, {4, 10}, {6, 10},  // bits 15, 13, 11
                              {3, 7},  {5, 7},            // bits 9, 7
                              {6, 7},  {6, 9},            // right side 7..10: bits 5, 3
                              {2, 7},  {2, 9}};           // left side 7..10: bits 1, 15
+  // clang-format on
   EXPECT_EQ(drawnPixels(screen), expected);
 }
 
@@ -163,14 +165,30 @@ TEST(DrawingOnTheCharacterScreen, EveryPageOperationIsRefused) {
   Screen screen;
   std::vector<std::uint8_t> buffer(1024);
   const std::vector<std::function<void()>> operations = {
-      [&] { screen.drawLine({0, 0}, {1, 1}); },
-      [&] { screen.drawLineFromCurrent({1, 1}); },
-      [&] { screen.drawBox({0, 0}, {1, 1}); },
-      [&] { screen.fillBox({0, 0}, {1, 1}); },
-      [&] { screen.drawShape(0, {0, 0}, {1, 1}); },
-      [&] { screen.strokeSegment({0, 0}, {1, 1}); },
-      [&] { screen.getSprite({0, 0}, {1, 1}, buffer); },
-      [&] { screen.putSprite({0, 0}, std::vector<std::uint8_t>{1, 0, 1, 0, 0, 0, 0, 0}, PutAction::Xor); },
+      [&] {
+        screen.drawLine({0, 0}, {1, 1});
+      },
+      [&] {
+        screen.drawLineFromCurrent({1, 1});
+      },
+      [&] {
+        screen.drawBox({0, 0}, {1, 1});
+      },
+      [&] {
+        screen.fillBox({0, 0}, {1, 1});
+      },
+      [&] {
+        screen.drawShape(0, {0, 0}, {1, 1});
+      },
+      [&] {
+        screen.strokeSegment({0, 0}, {1, 1});
+      },
+      [&] {
+        screen.getSprite({0, 0}, {1, 1}, buffer);
+      },
+      [&] {
+        screen.putSprite({0, 0}, std::vector<std::uint8_t>{1, 0, 1, 0, 0, 0, 0, 0}, PutAction::Xor);
+      },
   };
   for (const auto& operation : operations) expectIllegal(operation);
   for (int x = 0; x < 4; ++x) EXPECT_EQ(screen.pixel(x, x), 0);

@@ -15,11 +15,13 @@ namespace console {
 namespace {
 
 TEST(EgaColour, SixBitValuesGiveTheirShades) {
+  // clang-format off
   const std::pair<int, host::Rgb> cases[] = {
       {0, {0, 0, 0}},    {1, {0, 0, 170}},    {18, {0, 255, 0}},    {11, {0, 170, 255}},
       {60, {255, 85, 85}}, {20, {170, 85, 0}}, {7, {170, 170, 170}}, {56, {85, 85, 85}},
       {63, {255, 255, 255}},
   };
+  // clang-format on
   for (const auto& [value, rgb] : cases) EXPECT_EQ(egaColour(value), rgb) << value;
 }
 
@@ -54,7 +56,7 @@ TEST(CharacterScreenFrame, DrawsCellsWithForegroundAndBackground) {
   }
   EXPECT_EQ(at(632, 336), 10);  // the full block in its foreground
   EXPECT_EQ(at(639, 349), 10);
-  EXPECT_EQ(at(100, 100), 0);   // untouched blanks: light grey on black
+  EXPECT_EQ(at(100, 100), 0);  // untouched blanks: light grey on black
 }
 
 TEST(CharacterScreenFrame, RedrawsOnlyWhatChanged) {
@@ -122,6 +124,7 @@ TEST(FrameChangedRegion, CoversEveryChangedPixelAndNoMoreThanTheDrawing) {
     std::function<void(Screen&)> draw;
     bool whole;
     host::PageRect within;  // when not whole: the region lies inside this
+    // clang-format off
   } cases[] = {
       {"a die face", [](Screen& s) { s.locate(24, 16); s.printText("*   *"); }, false, {120, 322, 40, 14}},
       {"a filled box", [](Screen& s) { s.fillBox({100, 50}, {90, 60}, 4); }, false, {90, 50, 11, 11}},
@@ -133,6 +136,7 @@ TEST(FrameChangedRegion, CoversEveryChangedPixelAndNoMoreThanTheDrawing) {
       {"a palette change", [](Screen& s) { s.setPalette(0, 1); }, true, {}},
       {"a cleared page", [](Screen& s) { s.clearScreen(); }, true, {}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     Screen screen;
     screen.setScreenMode(9);

@@ -120,17 +120,39 @@ TEST_F(Sprites, RefusedCasesChangeNothing) {
   const std::vector<std::uint8_t> truncated(token.begin(), token.begin() + 100);
   const auto before = page();
   const std::vector<std::function<void()>> refused = {
-      [&] { screen.getSprite({100, 100}, {128, 128}, shortBuffer); },
-      [&] { screen.getSprite({-1, 0}, {5, 5}, token); },
-      [&] { screen.getSprite({630, 340}, {640, 345}, token); },
-      [&] { screen.getSprite({0, 345}, {5, 350}, token); },
-      [&] { screen.putSprite({612, 100}, token, PutAction::Xor); },
-      [&] { screen.putSprite({100, 322}, token, PutAction::Xor); },
-      [&] { screen.putSprite({-1, 0}, token, PutAction::Xor); },
-      [&] { screen.putSprite({0, -1}, token, PutAction::Xor); },
-      [&] { screen.putSprite({0, 0}, truncated, PutAction::Xor); },
-      [&] { screen.putSprite({0, 0}, std::vector<std::uint8_t>{1, 0, 1}, PutAction::Xor); },
-      [&] { screen.putSprite({0, 0}, token, static_cast<PutAction>(5)); },
+      [&] {
+        screen.getSprite({100, 100}, {128, 128}, shortBuffer);
+      },
+      [&] {
+        screen.getSprite({-1, 0}, {5, 5}, token);
+      },
+      [&] {
+        screen.getSprite({630, 340}, {640, 345}, token);
+      },
+      [&] {
+        screen.getSprite({0, 345}, {5, 350}, token);
+      },
+      [&] {
+        screen.putSprite({612, 100}, token, PutAction::Xor);
+      },
+      [&] {
+        screen.putSprite({100, 322}, token, PutAction::Xor);
+      },
+      [&] {
+        screen.putSprite({-1, 0}, token, PutAction::Xor);
+      },
+      [&] {
+        screen.putSprite({0, -1}, token, PutAction::Xor);
+      },
+      [&] {
+        screen.putSprite({0, 0}, truncated, PutAction::Xor);
+      },
+      [&] {
+        screen.putSprite({0, 0}, std::vector<std::uint8_t>{1, 0, 1}, PutAction::Xor);
+      },
+      [&] {
+        screen.putSprite({0, 0}, token, static_cast<PutAction>(5));
+      },
   };
   for (const auto& operation : refused) expectIllegal(operation);
   EXPECT_EQ(page(), before);

@@ -66,9 +66,9 @@ TEST(CharacterScreen, SetColorBuildsTheAttributeByte) {
   };
   const Case cases[] = {
       {11, 1, 0x1B},
-      {27, 1, 0x9B},                       // foreground bit 4 blinks
-      {3, 15, 0x73},                       // background bit 3 is not shown
-      {std::nullopt, 4, 0x43},             // an omitted argument keeps its value
+      {27, 1, 0x9B},            // foreground bit 4 blinks
+      {3, 15, 0x73},            // background bit 3 is not shown
+      {std::nullopt, 4, 0x43},  // an omitted argument keeps its value
       {18, std::nullopt, 0xC2},
       {std::nullopt, std::nullopt, 0xC2},
   };
@@ -139,11 +139,10 @@ TEST(CharacterScreen, FitCheckMovesAStringThatWouldBreak) {
     Cursor start;  // where the string's first character lands
   };
   const Case cases[] = {
-      {70, 20, {6, 1}},   // does not fit: starts on the next row
-      {61, 20, {5, 61}},  // exactly fits up to column 80
-      {1, 20, {5, 1}},
-      {1, 100, {5, 1}},   // longer than a line, but already at column 1
-      {2, 300, {6, 1}},   // 256 or more never fits
+      {70, 20, {6, 1}},                     // does not fit: starts on the next row
+      {61, 20, {5, 61}},                    // exactly fits up to column 80
+      {1, 20, {5, 1}},   {1, 100, {5, 1}},  // longer than a line, but already at column 1
+      {2, 300, {6, 1}},                     // 256 or more never fits
   };
   for (const Case& c : cases) {
     Screen screen;
@@ -238,7 +237,8 @@ TEST_F(GraphicsText, StartsFromTheGraphicsDefaults) {
   EXPECT_EQ(screen.state().textColour, 15);
   EXPECT_EQ(screen.state().drawColour, 15);
   EXPECT_EQ(screen.state().currentPoint, (PixelPoint{320, 175}));
-  EXPECT_EQ(screen.state().palette, (std::array<std::uint8_t, 16>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}));
+  EXPECT_EQ(screen.state().palette,
+            (std::array<std::uint8_t, 16>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}));
   EXPECT_EQ(cursorOf(screen), (Cursor{1, 1}));
 }
 
@@ -250,9 +250,9 @@ TEST_F(GraphicsText, PrintedCharactersRewriteTheirWholeCell) {
   for (int column = 10; column <= 14; ++column) {
     EXPECT_TRUE(cellShows(24, column, column == 12 ? '*' : ' ', 3)) << column;
   }
-  EXPECT_EQ(screen.pixel(9 * 8 - 1, 330), 9);   // the cell before
-  EXPECT_EQ(screen.pixel(14 * 8, 330), 9);      // the cell after
-  EXPECT_EQ(screen.pixel(100, 336), 9);         // row 25 below
+  EXPECT_EQ(screen.pixel(9 * 8 - 1, 330), 9);  // the cell before
+  EXPECT_EQ(screen.pixel(14 * 8, 330), 9);     // the cell after
+  EXPECT_EQ(screen.pixel(100, 336), 9);        // row 25 below
   EXPECT_EQ(cursorOf(screen), (Cursor{24, 15}));
 }
 

@@ -53,9 +53,8 @@ TEST(SoundPlayer, NextEntryStartsInTheTickTheLastEndedAndAnEmptyQueueStopsIt) {
 
   player.start(queue);
   using Kind = TickOutcome::Kind;
-  const std::vector<Kind> expected = {Kind::started, Kind::nothing, Kind::nothing,
-                                      Kind::started, Kind::nothing, Kind::idled,
-                                      Kind::nothing};
+  const std::vector<Kind> expected = {Kind::started, Kind::nothing, Kind::nothing, Kind::started,
+                                      Kind::nothing, Kind::idled,   Kind::nothing};
   std::vector<Kind> seen;
   std::vector<ToneEntry> started;
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -92,8 +91,7 @@ TEST(SoundPlayer, BusyWhileTwoCountedWaitOrTwoTicksAreLeft) {
     std::uint32_t ticksLeft;
     bool busy;
   };
-  for (const Case c : {Case{0, 0, false}, Case{1, 1, false}, Case{2, 0, true}, Case{0, 2, true},
-                       Case{1, 300, true}}) {
+  for (const Case c : {Case{0, 0, false}, Case{1, 1, false}, Case{2, 0, true}, Case{0, 2, true}, Case{1, 300, true}}) {
     NoteQueue queue;
     for (int i = 0; i < c.countedEntries; ++i) queue.push({true, 5, 18});
     queue.push({false, 5, 18});  // gaps never count
@@ -105,8 +103,8 @@ TEST(SoundPlayer, BusyWhileTwoCountedWaitOrTwoTicksAreLeft) {
 TEST(SampleClock, TicksFallOnTheFirstSampleAtOrAfterTheirExactTimeWithoutDrift) {
   // 59659 ticks are exactly 4915200 samples (102.4 s).
   EXPECT_EQ(SampleClock::sampleOfTick(0), 0u);
-  EXPECT_EQ(SampleClock::sampleOfTick(1), 83u);    // 82.39
-  EXPECT_EQ(SampleClock::sampleOfTick(2), 165u);   // 164.78
+  EXPECT_EQ(SampleClock::sampleOfTick(1), 83u);   // 82.39
+  EXPECT_EQ(SampleClock::sampleOfTick(2), 165u);  // 164.78
   EXPECT_EQ(SampleClock::sampleOfTick(59659), 4915200u);
   EXPECT_EQ(SampleClock::ticksIn(4915200), 59659u);
   EXPECT_EQ(SampleClock::ticksIn(4915199), 59658u);

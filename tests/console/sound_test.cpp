@@ -27,9 +27,9 @@ TEST(PlayTone, QueuesOneCountedEntryRoundedToUnits) {
   const std::vector<Case> cases = {
       {800, 1.0f, ToneEntry{true, 33, 1491}},
       {600, 3.0f, ToneEntry{true, 99, 1988}},
-      {0, 5.0f, ToneEntry{true, 165, 18}},          // silence, still counted
-      {800, 0.02f, std::nullopt},                   // 0.44 units: nothing
-      {37, 0.05f, ToneEntry{true, 1, 32248}},       // 1.1 units
+      {0, 5.0f, ToneEntry{true, 165, 18}},     // silence, still counted
+      {800, 0.02f, std::nullopt},              // 0.44 units: nothing
+      {37, 0.05f, ToneEntry{true, 1, 32248}},  // 1.1 units
       {32767, 1.0f, ToneEntry{true, 33, 36}},
       {1200, 65535.4f, ToneEntry{true, 65535, 994}},  // units capped, then ticks
       {1200, 100.0f, ToneEntry{true, 3300, 994}},
@@ -54,9 +54,8 @@ TEST(PlayTone, InvalidFrequenciesAndDurationsAreIllegalFunctionCalls) {
     int frequency;
     float clockTicks;
   };
-  for (const Case c : {Case{20, 1.0f}, Case{-5, 1.0f}, Case{36, 1.0f}, Case{32768, 1.0f},
-                       Case{800, -1.0f}, Case{800, -0.0f}, Case{800, 65535.5f},
-                       Case{800, std::numeric_limits<float>::infinity()},
+  for (const Case c : {Case{20, 1.0f}, Case{-5, 1.0f}, Case{36, 1.0f}, Case{32768, 1.0f}, Case{800, -1.0f},
+                       Case{800, -0.0f}, Case{800, 65535.5f}, Case{800, std::numeric_limits<float>::infinity()},
                        Case{800, std::numeric_limits<float>::quiet_NaN()}}) {
     SCOPED_TRACE(testing::Message() << c.frequency << " Hz, " << c.clockTicks << " ticks");
     SoundUnderTest s;
@@ -66,8 +65,8 @@ TEST(PlayTone, InvalidFrequenciesAndDurationsAreIllegalFunctionCalls) {
 }
 
 TEST(PlayTone, RoundsHalvesToTheEvenNeighbour) {
-  for (const auto& [value, rounded] : {std::pair{0.5, 0.0}, {1.5, 2.0}, {2.5, 2.0}, {2.4999, 2.0},
-                                      {65535.5, 65536.0}, {65534.5, 65534.0}}) {
+  for (const auto& [value, rounded] :
+       {std::pair{0.5, 0.0}, {1.5, 2.0}, {2.5, 2.0}, {2.4999, 2.0}, {65535.5, 65536.0}, {65534.5, 65534.0}}) {
     EXPECT_EQ(console::roundHalfEven(value), rounded) << value;
   }
 }

@@ -14,8 +14,7 @@
 
 namespace console {
 inline void PrintTo(const ToneEntry& entry, std::ostream* os) {
-  *os << "{" << (entry.counted ? "counted" : "gap") << " " << entry.ticks << " ticks, divisor "
-      << entry.divisor << "}";
+  *os << "{" << (entry.counted ? "counted" : "gap") << " " << entry.ticks << " ticks, divisor " << entry.divisor << "}";
 }
 }  // namespace console
 
@@ -32,14 +31,11 @@ class RecordingLog : public host::SoundLog {
  public:
   std::vector<PlayerEvent> events;
 
-  void played(std::uint64_t tick, bool counted, std::uint16_t ticks,
-              std::uint16_t divisor) override {
+  void played(std::uint64_t tick, bool counted, std::uint16_t ticks, std::uint16_t divisor) override {
     events.push_back({PlayerEvent::Kind::play, tick, {counted, ticks, divisor}});
   }
   void idled(std::uint64_t tick) override { events.push_back({PlayerEvent::Kind::idle, tick, {}}); }
-  void stopped(std::uint64_t tick) override {
-    events.push_back({PlayerEvent::Kind::stop, tick, {}});
-  }
+  void stopped(std::uint64_t tick) override { events.push_back({PlayerEvent::Kind::stop, tick, {}}); }
 
   std::vector<console::ToneEntry> played() const {
     std::vector<console::ToneEntry> entries;

@@ -27,14 +27,19 @@ TEST(SpeedFromFile, ReadsTheFirstField) {
       {"  250.5,7", 250.5f},
       {"fast", 0.0f},
       {"12 34", 12.0f},
-      {"1\n2\r\n", 12.0f},           // a line feed stays in the field and is ignored
-      {"\t5", 5.0f},                 // a tab is not a blank that ends the field
-      {std::string("4\0" "5", 3), 45.0f},  // code 0 is left out
-      {"7\x1a" "8", 7.0f},           // the file ends at code 26
-      {"0.1", 0.1f},                 // rounded to single
+      {"1\n2\r\n", 12.0f},  // a line feed stays in the field and is ignored
+      {"\t5", 5.0f},        // a tab is not a blank that ends the field
+      {std::string("4\0"
+                   "5",
+                   3),
+       45.0f},  // code 0 is left out
+      {"7\x1a"
+       "8",
+       7.0f},         // the file ends at code 26
+      {"0.1", 0.1f},  // rounded to single
       {"1E3x", 1000.0f},
       {"-3", -3.0f},
-      {",9", 0.0f},                  // an empty field holds no number
+      {",9", 0.0f},  // an empty field holds no number
   };
   for (const Case& c : cases) {
     EXPECT_EQ(console::speedFromFile(bytesOf(c.bytes)), c.speed) << '"' << c.bytes << '"';
@@ -44,8 +49,10 @@ TEST(SpeedFromFile, ReadsTheFirstField) {
 
 TEST(SpeedFromFile, NoFieldIsInputPastEndOfFile) {
   const std::string pastEnd(console::message::inputPastEnd);
-  for (const std::string& bytes : {std::string(), std::string("   "), std::string("\x1a" "99"),
-                                  std::string("  \0 ", 4)}) {
+  for (const std::string& bytes : {std::string(), std::string("   "),
+                                   std::string("\x1a"
+                                               "99"),
+                                   std::string("  \0 ", 4)}) {
     EXPECT_EQ(errorOf([&] { console::speedFromFile(bytesOf(bytes)); }), pastEnd) << '"' << bytes << '"';
   }
 }

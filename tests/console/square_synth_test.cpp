@@ -106,8 +106,7 @@ double worstAliasDb(int divisor, const std::vector<std::int16_t>& out, std::size
   for (std::size_t i = 0; i < n; ++i) {
     // 4-term Blackman-Harris: side lobes 92 dB down.
     const double x = 2 * std::numbers::pi * i / n;
-    const double window = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) -
-                          0.01168 * std::cos(3 * x);
+    const double window = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
     spectrum[i] = out[from + i] * window;
   }
   fft(spectrum);

@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string speed(text.substr(0, lineEnd));
   const std::string_view scriptText = lineEnd == std::string_view::npos ? "" : text.substr(lineEnd + 1);
   try {
-    const float value = console::speedFromFile(std::span(reinterpret_cast<const std::uint8_t*>(speed.data()), speed.size()));
+    const float value =
+        console::speedFromFile(std::span(reinterpret_cast<const std::uint8_t*>(speed.data()), speed.size()));
     if (!(value >= 300 && value <= 5000)) speed = "1100";
   } catch (const console::ServiceError&) {
     speed = "1100";

@@ -4,8 +4,8 @@
 // on. The host's waits let one player tick of sound go by at a time; a run
 // ends after a bounded amount of sound, and a wait in which the player does
 // nothing for longer than any entry lasts is a hang.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "console/errors.h"
 #include "console/sound/sound.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr std::uint64_t framesPerTick = 83;           // one player tick at 48 kHz, rounded up
-constexpr std::uint64_t soundBudgetTicks = 200'000;   // about 6 minutes of sound per input
-constexpr std::uint64_t hangTicks = 70'000;           // longer than the longest entry (65535 ticks)
+constexpr std::uint64_t framesPerTick = 83;          // one player tick at 48 kHz, rounded up
+constexpr std::uint64_t soundBudgetTicks = 200'000;  // about 6 minutes of sound per input
+constexpr std::uint64_t hangTicks = 70'000;          // longer than the longest entry (65535 ticks)
 
 class ActivityLog : public host::SoundLog {
  public:

@@ -5,10 +5,10 @@
 
 #include <cstdlib>
 
-#include "console/errors.h"
-#include "console/screen.h"
 #include "console/clock_text.h"
+#include "console/errors.h"
 #include "console/keystroke_text.h"
+#include "console/screen.h"
 #include "console/text.h"
 
 namespace {
@@ -56,18 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(console::timeOfDayText(clock).size() == 8);
           break;
         }
-        case 5:
-          screen.locate(in.ConsumeIntegralInRange(-2, 27), in.ConsumeIntegralInRange(-2, 82));
-          break;
-        case 6:
-          screen.printText(in.ConsumeRandomLengthString(300));
-          break;
-        case 7:
-          screen.printLine(in.ConsumeRandomLengthString(300));
-          break;
-        case 8:
-          screen.printNumber(in.ConsumeFloatingPoint<float>());
-          break;
+        case 5: screen.locate(in.ConsumeIntegralInRange(-2, 27), in.ConsumeIntegralInRange(-2, 82)); break;
+        case 6: screen.printText(in.ConsumeRandomLengthString(300)); break;
+        case 7: screen.printLine(in.ConsumeRandomLengthString(300)); break;
+        case 8: screen.printNumber(in.ConsumeFloatingPoint<float>()); break;
       }
     } catch (const console::ServiceError&) {
       // A refused call leaves the screen as it was; the next goes on.

@@ -88,9 +88,9 @@ TEST_F(Dice, WaitingKeyStopsPlayer1DieBeforeAnyFace) {
 TEST_F(Dice, MouseMasksStopOnlyForOneButtonAlone) {
   struct Case {
     std::uint16_t buttons;
-    bool player1Stops;      // at once, with lastKey below
+    bool player1Stops;  // at once, with lastKey below
     std::string lastKey;
-    Step player2Next;       // when it stops player 2's die
+    Step player2Next;  // when it stops player 2's die
   };
   const std::vector<Case> cases = {
       {1, true, "\r", Step::player2Move},

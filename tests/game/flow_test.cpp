@@ -99,9 +99,9 @@ TEST(Flow, FromStartUpToTheHandOff) {
   const host::Ending ending = game::run(host, [] { return std::optional<std::string>(); });
   EXPECT_EQ(ending.execProgram, "CREDIT.EXE");
   const std::vector<std::string> expected = {
-      "startUp\t0\t0\t0\t",        "titleScreen\t0\t0\t0\t",     "askPlayerCount\t0\t0\t0\t78",
-      "setUpGraphics\t0\t0\t0\t78", "newGame\t0\t0\t0\t78",       "player1Turn\t0\t0\t0\t78",
-      "rollPlayer1Die\t0\t0\t0\t78", "player1Move\t0\t0\t0\t1B",  "gameOverPrompt\t0\t0\t0\t1B",
+      "startUp\t0\t0\t0\t",          "titleScreen\t0\t0\t0\t",   "askPlayerCount\t0\t0\t0\t78",
+      "setUpGraphics\t0\t0\t0\t78",  "newGame\t0\t0\t0\t78",     "player1Turn\t0\t0\t0\t78",
+      "rollPlayer1Die\t0\t0\t0\t78", "player1Move\t0\t0\t0\t1B", "gameOverPrompt\t0\t0\t0\t1B",
       "playAgainWait\t0\t0\t0\t1B",  "handOff\t0\t0\t0\t6E",
   };
   std::vector<std::string> steps(host.traceLines.begin(), host.traceLines.begin() + expected.size());

@@ -109,8 +109,7 @@ struct Harness {
 
 // True when the text cells from (row, column) on the graphics page hold
 // exactly `text` drawn in `colour`, as a fresh page shows it.
-inline bool pageShowsText(const console::Screen& screen, int row, int column, const std::string& text,
-                          int colour) {
+inline bool pageShowsText(const console::Screen& screen, int row, int column, const std::string& text, int colour) {
   console::Screen reference;
   reference.setScreenMode(9);
   reference.setColor(colour);

@@ -11,9 +11,9 @@ namespace {
 namespace divisor = game::divisor;
 
 const std::vector<float> allDivisors = {
-    divisor::titleWait,       divisor::player1DieFace, divisor::player1Refusal,
-    divisor::walkStep,        divisor::afterPlayer1Move, divisor::computerDieFace,
-    divisor::player2Refusal,  divisor::player2DieFace, divisor::ladderOrChute,
+    divisor::titleWait,      divisor::player1DieFace,   divisor::player1Refusal,
+    divisor::walkStep,       divisor::afterPlayer1Move, divisor::computerDieFace,
+    divisor::player2Refusal, divisor::player2DieFace,   divisor::ladderOrChute,
 };
 
 TEST(DelayPasses, ExampleTable) {

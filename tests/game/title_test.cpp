@@ -65,11 +65,13 @@ TEST(Title, TunesStartInPass1AndEvery535thPassAfterIt) {
     std::uint64_t passes;
     int tunesStarted;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {0, 0, 0},         {-5, 0, 0},        {7, 0, 0},
       {7.8f, 1, 1},      {1000, 128, 1},    {4180, 535, 1},
       {4190, 537, 2},    {50000, 6410, 12}, {60000, 7692, 12},  // no thirteenth tune
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.speed);
     Harness h(c.speed);
@@ -86,6 +88,7 @@ TEST(Title, AKeyEndsTheWaitAtTheEndOfItsPassWhateverTheLimit) {
     int keyAtPoll;  // 1: waiting from the start
     int tunesStarted;
   };
+  // clang-format off
   const std::vector<Case> cases = {{1000, 1, 0}, {1000, 100, 1}, {60000, 7000, 12}, {1e9f, 540, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyAtPoll);
@@ -93,6 +96,7 @@ TEST(Title, AKeyEndsTheWaitAtTheEndOfItsPassWhateverTheLimit) {
     h.host.onEmptyKeyPoll = [&h, at = c.keyAtPoll, n = 0]() mutable {
       if (++n == at) h.typeKey('k');
     };
+    // clang-format on
     game::titleScreen(h.game);
     EXPECT_EQ(h.titlePasses(), static_cast<std::uint64_t>(c.keyAtPoll));
     EXPECT_EQ(tunesLeft(h.console), 12 - c.tunesStarted);
@@ -103,7 +107,8 @@ TEST(Title, AKeyEndsTheWaitAtTheEndOfItsPassWhateverTheLimit) {
 TEST(Title, PromptTakesOnly1Or2) {
   for (const char answer : {'1', '2'}) {
     Harness h;
-    for (std::uint8_t code : {std::uint8_t('3'), std::uint8_t('a'), std::uint8_t(13), std::uint8_t(27)}) h.typeKey(code);
+    for (std::uint8_t code : {std::uint8_t('3'), std::uint8_t('a'), std::uint8_t(13), std::uint8_t(27)})
+      h.typeKey(code);
     h.typeKey(0, 59);  // F1
     h.typeKey(static_cast<std::uint8_t>(answer));
     h.typeKey('x');

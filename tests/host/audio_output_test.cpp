@@ -43,9 +43,8 @@ bool awaitBuffers(AudioOutput& output, Condition done) {
 TEST(SdlSilentAudio, RunsTheSoundOnItsOwnClockUnderTheAudioLock) {
   std::vector<std::string> warnings;
   CountingSource source;
-  AudioOutput output(OutputLevel{}, nullptr, "no sound card", [&](std::string_view line) {
-    warnings.emplace_back(line);
-  });
+  AudioOutput output(OutputLevel{}, nullptr, "no sound card",
+                     [&](std::string_view line) { warnings.emplace_back(line); });
   output.open();
   output.attach(source);
   ASSERT_EQ(warnings, (std::vector<std::string>{"no audio device: no sound card; playing silently"}));

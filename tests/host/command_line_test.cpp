@@ -86,9 +86,9 @@ TEST(CommandLine, HeadlessOptionsAreReadAndPassedOnWithoutTheWav) {
   EXPECT_EQ(options.startTime.seconds, 7);
   EXPECT_EQ(options.startTime.hundredths, 25);
   EXPECT_EQ(options.wavPath, "a.wav");
-  EXPECT_EQ(options.passOn, (std::vector<std::string>{"--headless", "--script", "game.txt", "--time", "09:05:07.25",
-                                                      "--snapshot-dir", "shots", "--trace", "t.txt", "--sound-log",
-                                                      "s.log", "--append-logs"}));
+  EXPECT_EQ(options.passOn,
+            (std::vector<std::string>{"--headless", "--script", "game.txt", "--time", "09:05:07.25", "--snapshot-dir",
+                                      "shots", "--trace", "t.txt", "--sound-log", "s.log", "--append-logs"}));
   // What is passed on reads back as the same options.
   const host::CommandLine again = parse(options.passOn);
   ASSERT_TRUE(again.run) << again.error;

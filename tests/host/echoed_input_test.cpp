@@ -23,9 +23,11 @@ TEST(EchoedInput, ControlCodesAndBrokenUtf8AreEscapedPrintableTextStays) {
       {"a\0b"s, "a\\x00b"},                            // a NUL does not end it
       {"\x7f\x01", "\\x7F\\x01"},
       {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 letters stay
-      {"\xc2\x9b" "2J", "\\xC2\\x9B2J"},                          // the C1 control CSI
-      {"\xff\xc3", "\\xFF\\xC3"},                                 // not UTF-8
-      {"\xc0\xaf", "\\xC0\\xAF"},                                 // an overlong form
+      {"\xc2\x9b"
+       "2J",
+       "\\xC2\\x9B2J"},            // the C1 control CSI
+      {"\xff\xc3", "\\xFF\\xC3"},  // not UTF-8
+      {"\xc0\xaf", "\\xC0\\xAF"},  // an overlong form
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::printable(c.input), c.shown);

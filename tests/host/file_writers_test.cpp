@@ -33,7 +33,8 @@ TEST(PngWriter, WritesAnIndexedPictureThatReadsBackWithItsPalette) {
   std::vector<std::uint8_t> indices(width * height);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i % 16);
   std::array<host::Rgb, 16> palette{};
-  for (int i = 0; i < 16; ++i) palette[i] = host::Rgb{static_cast<std::uint8_t>(i * 16), 0x55, static_cast<std::uint8_t>(255 - i)};
+  for (int i = 0; i < 16; ++i)
+    palette[i] = host::Rgb{static_cast<std::uint8_t>(i * 16), 0x55, static_cast<std::uint8_t>(255 - i)};
 
   std::string error;
   const auto path = (folder / "picture.png").string();
@@ -77,8 +78,8 @@ TEST(WavWriter, WritesA16BitMono48kHzFileWithItsSizes) {
   EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
   EXPECT_EQ(u32(4), 36 + 8);
   EXPECT_EQ(std::string(bytes.begin() + 8, bytes.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(u16(20), 1);       // PCM
-  EXPECT_EQ(u16(22), 1);       // mono
+  EXPECT_EQ(u16(20), 1);  // PCM
+  EXPECT_EQ(u16(22), 1);  // mono
   EXPECT_EQ(u32(24), 48000);
   EXPECT_EQ(u16(34), 16);
   EXPECT_EQ(u32(40), 8);
@@ -139,10 +140,8 @@ TEST(WholeFiles, AWriteThatFailsHalfWayLeavesNoBrokenFile) {
     std::function<bool(const std::string&, std::string&)> write;
   };
   const std::vector<Writer> writers = {
-      {"picture.png",
-       [&](const std::string& path, std::string& error) {
-         return host::writeIndexedPng(path, 640, 350, picture, {}, error);
-       }},
+      {"picture.png", [&](const std::string& path,
+                          std::string& error) { return host::writeIndexedPng(path, 640, 350, picture, {}, error); }},
       {"cells.txt",
        [&](const std::string& path, std::string& error) {
          host::WholeFile file;
@@ -183,8 +182,8 @@ TEST(WavWriter, TheHeaderMatchesTheFileAlsoWhenAWriteFails) {
                                         static_cast<std::uint32_t>(bytes[at + 3]) << 24);
     };
     if (u32(40) != bytes.size() - 44 || u32(4) != bytes.size() - 8 || bytes.size() % 2 != 0) {
-      return ::testing::AssertionFailure() << "header says " << u32(40) << " data bytes, the file has "
-                                           << bytes.size() - 44;
+      return ::testing::AssertionFailure()
+             << "header says " << u32(40) << " data bytes, the file has " << bytes.size() - 44;
     }
     return ::testing::AssertionSuccess();
   };

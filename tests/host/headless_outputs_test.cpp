@@ -38,7 +38,7 @@ TEST(HeadlessTrace, StepTimesCountFromTheNextEntryAfterThePreviousEvent) {
   host->letPass(std::chrono::milliseconds(150));
   ASSERT_EQ(host->takeKey(), (host::BiosKey{'a', 0x1E}));
   host->letPass(std::chrono::milliseconds(50));
-  host->enterStep("player1Turn", "");  // another step
+  host->enterStep("player1Turn", "");     // another step
   host->enterStep("rollPlayer1Die", "");  // at 200.001 ms
   host->letPass(std::chrono::milliseconds(399));
   EXPECT_FALSE(host->takeKey());
@@ -268,7 +268,8 @@ TEST(HeadlessHandOff, ThePassedOnStateContinuesTheTimeline) {
 }
 
 TEST(HeadlessHandOff, MalformedResumeStatesAreRefused) {
-  for (const char* text : {"", "1,2,3", "1,0,0,-,-,9", "5,0,9,-,-,0", "1,0,0,x,-,0", "1,0,0,-,4E3,0", "1,0,0,-,ZZ31,0"}) {
+  for (const char* text :
+       {"", "1,2,3", "1,0,0,-,-,9", "5,0,9,-,-,0", "1,0,0,x,-,0", "1,0,0,-,4E3,0", "1,0,0,-,ZZ31,0"}) {
     EXPECT_FALSE(host::decodeResumeState(text)) << text;
   }
 }

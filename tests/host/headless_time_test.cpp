@@ -122,7 +122,7 @@ TEST(HeadlessEvents, TenMinutesOfPollingAfterTheScriptEndTheRun) {
   };
   const Case cases[] = {
       {"", 0},
-      {"1200000 key a\n", 1200000},       // waits for the event at 20 minutes, then 10 more
+      {"1200000 key a\n", 1200000},               // waits for the event at 20 minutes, then 10 more
       {"100 key a\n@neverEntered key b\n", 100},  // an event whose step never comes does not hold the run
   };
   for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST(HeadlessIdleEnd, ARollingDieIsWaitingForInput) {
     bool warned;
   };
   const Case cases[] = {
-      {"", 27, false},                             // player 1's die at SPEED 3000
+      {"", 27, false},                            // player 1's die at SPEED 3000
       {"@rollPlayer2Die+100 key x\n", 18, true},  // waiting for a step that does not come
   };
   const std::vector<std::uint8_t> page(host::Frame::width * host::Frame::height, 0);

@@ -27,14 +27,22 @@ TEST(SdlKeyboard, PressesThatAreKeystrokesByThemselves) {
     KeyPress press;
     BiosKey expected;
   } cases[] = {
-      {named(NamedKey::esc), {27, 1}},           {named(NamedKey::enter), {13, 28}},
-      {named(NamedKey::backspace), {8, 14}},     {named(NamedKey::tab), {9, 15}},
-      {named(NamedKey::tab, shift), {0, 15}},    {named(NamedKey::f1), {0, 59}},
-      {named(NamedKey::f1, shift), {0, 84}},     {named(NamedKey::f12, alt), {0, 140}},
-      {named(NamedKey::up), {0, 72}},            {named(NamedKey::left, ctrl), {0, 115}},
-      {named(NamedKey::pageDown, ctrl), {0, 118}}, {named(NamedKey::del), {0, 83}},
-      {character('c', ctrl), {3, 0x2E}},         {character('z', ctrl), {26, 0x2C}},
-      {character('x', alt), {0, 45}},            {character('1', alt), {0, 120}},
+      {named(NamedKey::esc), {27, 1}},
+      {named(NamedKey::enter), {13, 28}},
+      {named(NamedKey::backspace), {8, 14}},
+      {named(NamedKey::tab), {9, 15}},
+      {named(NamedKey::tab, shift), {0, 15}},
+      {named(NamedKey::f1), {0, 59}},
+      {named(NamedKey::f1, shift), {0, 84}},
+      {named(NamedKey::f12, alt), {0, 140}},
+      {named(NamedKey::up), {0, 72}},
+      {named(NamedKey::left, ctrl), {0, 115}},
+      {named(NamedKey::pageDown, ctrl), {0, 118}},
+      {named(NamedKey::del), {0, 83}},
+      {character('c', ctrl), {3, 0x2E}},
+      {character('z', ctrl), {26, 0x2C}},
+      {character('x', alt), {0, 45}},
+      {character('1', alt), {0, 120}},
   };
   for (const auto& c : cases) {
     KeyboardTranslator keyboard;
@@ -78,16 +86,29 @@ TEST(SdlPcCharset, UnicodeToThePcCharacterSet) {
     char32_t character;
     std::optional<unsigned char> expected;
   } cases[] = {
-      {U'A', 'A'},      {U'~', '~'},      {U' ', ' '},        {U'\u00C7', 0x80}, {U'\u00E9', 0x82},
-      {U'\u00FC', 0x81}, {U'\u00A3', 0x9C}, {U'\u2591', 0xB0}, {U'\u00A0', 0xFF}, {U'\u03C0', 0xE3},
-      {U'\r', std::nullopt}, {U'\x7F', std::nullopt}, {U'\u20AC', std::nullopt}, {U'\U0001F600', std::nullopt},
+      {U'A', 'A'},
+      {U'~', '~'},
+      {U' ', ' '},
+      {U'\u00C7', 0x80},
+      {U'\u00E9', 0x82},
+      {U'\u00FC', 0x81},
+      {U'\u00A3', 0x9C},
+      {U'\u2591', 0xB0},
+      {U'\u00A0', 0xFF},
+      {U'\u03C0', 0xE3},
+      {U'\r', std::nullopt},
+      {U'\x7F', std::nullopt},
+      {U'\u20AC', std::nullopt},
+      {U'\U0001F600', std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pcCharacterFor(c.character), c.expected) << static_cast<unsigned>(c.character);
   }
   // Malformed bytes are skipped without losing the characters around them.
   EXPECT_EQ(pcCharactersOf("a\xC3"), (std::vector<unsigned char>{'a'}));
-  EXPECT_EQ(pcCharactersOf("a\xFF" "b\xC3(c\xE0\x80\x80"), (std::vector<unsigned char>{'a', 'b', '(', 'c'}));
+  EXPECT_EQ(pcCharactersOf("a\xFF"
+                           "b\xC3(c\xE0\x80\x80"),
+            (std::vector<unsigned char>{'a', 'b', '(', 'c'}));
 }
 
 TEST(SdlMouseButtons, EachWindowButtonIsItsPcButtonBit) {
@@ -95,7 +116,8 @@ TEST(SdlMouseButtons, EachWindowButtonIsItsPcButtonBit) {
     std::uint8_t sdlButton;
     std::uint16_t expected;
   } cases[] = {
-      {SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4}, {SDL_BUTTON_X1, 0}, {SDL_BUTTON_X2, 0}, {0, 0},
+      {SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4},
+      {SDL_BUTTON_X1, 0},   {SDL_BUTTON_X2, 0},    {0, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(pcButtonOf(c.sdlButton), c.expected) << int(c.sdlButton);
 }

@@ -15,8 +15,8 @@ constexpr std::size_t pageSize = static_cast<std::size_t>(Frame::width) * Frame:
 TEST(SdlFramePixels, EveryPixelTakesItsPaletteColourAndRowsFollowThePitch) {
   std::array<Rgb, 16> palette{};
   for (int i = 0; i < 16; ++i) {
-    palette[i] = Rgb{static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i),
-                     static_cast<std::uint8_t>(i)};
+    palette[i] =
+        Rgb{static_cast<std::uint8_t>(i * 16), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i)};
   }
   std::vector<std::uint8_t> indices(pageSize);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>((i * 7 + i / 640) % 16);
@@ -30,8 +30,7 @@ TEST(SdlFramePixels, EveryPixelTakesItsPaletteColourAndRowsFollowThePitch) {
   for (int y = 0; y < Frame::height; ++y) {
     for (int x = 0; x < Frame::width; ++x) {
       const std::size_t at = static_cast<std::size_t>(y) * Frame::width + x;
-      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], argbPixel(palette[indices[at] & 15]))
-          << x << "," << y;
+      ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + x], argbPixel(palette[indices[at] & 15])) << x << "," << y;
     }
     // The gap at the end of each row is left alone.
     ASSERT_EQ(pixels[static_cast<std::size_t>(y) * pitch + Frame::width], untouched);
@@ -55,7 +54,7 @@ TEST(SdlPictureLayout, DefaultWindowIsTheLargestWholeMultipleOf640By480) {
     Size usable;
     Size expected;
   } cases[] = {
-      {{1920, 1040}, {1280, 960}},  {{1280, 1024}, {1280, 960}}, {{2560, 1400}, {1280, 960}},
+      {{1920, 1040}, {1280, 960}},  {{1280, 1024}, {1280, 960}},  {{2560, 1400}, {1280, 960}},
       {{2560, 1440}, {1920, 1440}}, {{3840, 2100}, {2560, 1920}}, {{1279, 959}, {640, 480}},
       {{800, 400}, {640, 480}},     {{0, 0}, {640, 480}},
   };
@@ -69,12 +68,12 @@ TEST(SdlPictureLayout, PictureIsTheLargestCentred4By3Rectangle) {
     Size output;
     Rect expected;
   } cases[] = {
-      {{1280, 960}, {0, 0, 1280, 960}},     // exact
+      {{1280, 960}, {0, 0, 1280, 960}},      // exact
       {{1920, 1080}, {240, 0, 1440, 1080}},  // bars left and right
       {{1280, 1024}, {0, 32, 1280, 960}},    // bars above and below
       {{1000, 1000}, {0, 125, 1000, 750}},
-      {{801, 600}, {0, 0, 800, 600}},   // one spare column: the bar is uneven by one
-      {{641, 481}, {0, 0, 641, 481}},   // rounds to the nearest 4:3
+      {{801, 600}, {0, 0, 800, 600}},  // one spare column: the bar is uneven by one
+      {{641, 481}, {0, 0, 641, 481}},  // rounds to the nearest 4:3
       {{0, 480}, {0, 0, 0, 0}},
   };
   for (const auto& c : cases) {
@@ -87,8 +86,8 @@ TEST(SdlPictureLayout, ScaledPageIsWholeMultiplesAtLeastThePicture) {
     Size picture;
     Size expected;
   } cases[] = {
-      {{640, 480}, {640, 700}},     {{1280, 960}, {1280, 1050}}, {{1440, 1080}, {1920, 1400}},
-      {{320, 240}, {640, 350}},     {{641, 350}, {1280, 350}},   {{2560, 1920}, {2560, 2100}},
+      {{640, 480}, {640, 700}}, {{1280, 960}, {1280, 1050}}, {{1440, 1080}, {1920, 1400}},
+      {{320, 240}, {640, 350}}, {{641, 350}, {1280, 350}},   {{2560, 1920}, {2560, 2100}},
   };
   for (const auto& c : cases) {
     const Size scaled = scaledPageSize(c.picture);
@@ -104,9 +103,8 @@ TEST(SdlPictureLayout, WindowPointsMapToPagePixelsThroughBarsAndScale) {
     int x, y;
     PagePoint expected;
   } cases[] = {
-      {240, 0, {0, 0}},          {1679, 1079, {639, 349}},  {960, 540, {320, 175}},
-      {0, 500, {0, 162}},        {1919, -5, {639, 0}},      {243, 3, {1, 0}},
-      {241, 4, {0, 1}},
+      {240, 0, {0, 0}},     {1679, 1079, {639, 349}}, {960, 540, {320, 175}}, {0, 500, {0, 162}},
+      {1919, -5, {639, 0}}, {243, 3, {1, 0}},         {241, 4, {0, 1}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(pagePointAt(c.x, c.y, picture), c.expected) << c.x << "," << c.y;

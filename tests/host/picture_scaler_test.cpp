@@ -35,8 +35,8 @@ const Size outputSizes[] = {{1280, 960}, {1920, 1080}, {640, 480}, {1000, 1000},
 std::vector<std::uint32_t> drawnByTheRenderer(const std::vector<std::uint32_t>& page, Size output) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32, SDL_PIXELFORMAT_ARGB8888);
   SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  SDL_Texture* pageTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                               Frame::width, Frame::height);
+  SDL_Texture* pageTexture =
+      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Frame::width, Frame::height);
   SDL_UpdateTexture(pageTexture, nullptr, page.data(), Frame::width * 4);
   SDL_SetTextureScaleMode(pageTexture, SDL_ScaleModeNearest);
   const Rect picture = pictureRect(output);
@@ -56,7 +56,8 @@ std::vector<std::uint32_t> drawnByTheRenderer(const std::vector<std::uint32_t>& 
   for (int y = 0; y < output.height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
                                                              static_cast<std::ptrdiff_t>(y) * surface->pitch);
-    for (int x = 0; x < output.width; ++x) pixels[static_cast<std::size_t>(y) * output.width + x] = row[x] | 0xFF000000u;
+    for (int x = 0; x < output.width; ++x)
+      pixels[static_cast<std::size_t>(y) * output.width + x] = row[x] | 0xFF000000u;
   }
   SDL_DestroyTexture(scaledTexture);
   SDL_DestroyTexture(pageTexture);

@@ -26,8 +26,8 @@ TEST(ScriptSchedule, TheSecondEventComesDueByItsTimingRule) {
   struct Case {
     const char* what;
     ScriptEvent second;
-    std::uint64_t firstFiredAt_us;      // the first event is absolute, taken at this time
-    const char* stepEntered;            // entered after the first event, at enteredAt_us; null: none
+    std::uint64_t firstFiredAt_us;  // the first event is absolute, taken at this time
+    const char* stepEntered;        // entered after the first event, at enteredAt_us; null: none
     std::uint64_t enteredAt_us;
     std::optional<std::uint64_t> due_us;
   };
@@ -37,12 +37,11 @@ TEST(ScriptSchedule, TheSecondEventComesDueByItsTimingRule) {
        95'000},
       {"after a step: unknown before the entry", eventAt(ScriptTimeKind::afterStep, 5, "roll"), 90'000, nullptr, 0,
        std::nullopt},
-      {"after a step: from its entry", eventAt(ScriptTimeKind::afterStep, 5, "roll"), 90'000, "roll", 120'000,
-       125'000},
+      {"after a step: from its entry", eventAt(ScriptTimeKind::afterStep, 5, "roll"), 90'000, "roll", 120'000, 125'000},
       {"after a step: another step does not count", eventAt(ScriptTimeKind::afterStep, 5, "roll"), 90'000, "move",
        120'000, std::nullopt},
-      {"after a step: an entry means nothing to other kinds", eventAt(ScriptTimeKind::afterPrevious, 5), 90'000,
-       "roll", 120'000, 95'000},
+      {"after a step: an entry means nothing to other kinds", eventAt(ScriptTimeKind::afterPrevious, 5), 90'000, "roll",
+       120'000, 95'000},
       {"saturates instead of wrapping", eventAt(ScriptTimeKind::afterPrevious, UINT64_MAX / 1000 + 1), 90'000, nullptr,
        0, UINT64_MAX},
   };

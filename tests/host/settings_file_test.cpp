@@ -44,9 +44,9 @@ TEST(SettingsFile, NonsenseGivesTheDefaultsForWhatItWouldHaveSaid) {
       {"", Settings{}},
       {"\x01\xff garbage \n=\n==\nvolume\n", Settings{}},
       {"volume=loud\nfullscreen=2\nwidth=-5\nheight=99999999999\n", Settings{}},
-      {"width=800\n", Settings{}},                      // half a size
-      {"x=10\n", Settings{}},                           // half a place
-      {"width=100\nheight=100\n", Settings{}},          // below the smallest window
+      {"width=800\n", Settings{}},              // half a size
+      {"x=10\n", Settings{}},                   // half a place
+      {"width=100\nheight=100\n", Settings{}},  // below the smallest window
       {" width = 800 \r\nheight=600\r\n# a comment\nunknown=1\n", sized},
   };
   for (const Case& c : cases) {

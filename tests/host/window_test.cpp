@@ -23,8 +23,8 @@ class SdlWindow : public ::testing::Test {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     for (int i = 0; i < 16; ++i) {
-      palette_[static_cast<std::size_t>(i)] =
-          Rgb{static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 13), static_cast<std::uint8_t>(i * 5)};
+      palette_[static_cast<std::size_t>(i)] = Rgb{
+          static_cast<std::uint8_t>(i * 17), static_cast<std::uint8_t>(255 - i * 13), static_cast<std::uint8_t>(i * 5)};
     }
   }
   void TearDown() override { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
@@ -43,7 +43,8 @@ class SdlWindow : public ::testing::Test {
     std::vector<std::uint32_t> pixels;
     if (surface == nullptr) return pixels;
     for (int y = 0; y < surface->h; ++y) {
-      const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+      const auto* row =
+          static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
       for (int x = 0; x < surface->w; ++x) {
         Uint32 value = 0;
         SDL_memcpy(&value, row + x * surface->format->BytesPerPixel, surface->format->BytesPerPixel);

@@ -28,7 +28,7 @@ class FakeHost : public host::Host {
 
   // --- what the program did ---
   std::chrono::microseconds elapsed{0};  // time let go by so far
-  std::uint64_t polls = 0;        // key, mouse and clock polls so far
+  std::uint64_t polls = 0;               // key, mouse and clock polls so far
   std::uint64_t presents = 0;
   std::vector<std::uint8_t> lastIndices;
   std::array<host::Rgb, 16> lastPalette{};
@@ -112,9 +112,7 @@ class FakeHost : public host::Host {
   void warn(std::string_view line) override { warnings.emplace_back(line); }
 
   // Helpers for tests.
-  void typeChar(char c, std::uint8_t scan = 0) {
-    keys.push_back({static_cast<std::uint8_t>(c), scan});
-  }
+  void typeChar(char c, std::uint8_t scan = 0) { keys.push_back({static_cast<std::uint8_t>(c), scan}); }
   void setFile(const std::string& name, const std::string& text) {
     files[name] = host::FileContents{host::FileStatus::ok, {text.begin(), text.end()}};
   }

@@ -19,7 +19,7 @@ namespace testing_support {
 struct IndexedPicture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> indices;           // one byte per pixel, rows from the top
+  std::vector<std::uint8_t> indices;                 // one byte per pixel, rows from the top
   std::vector<std::array<std::uint8_t, 3>> palette;  // red, green, blue
 };
 
@@ -94,7 +94,8 @@ inline bool readPicturePng(const std::string& path, IndexedPicture& picture, std
   }
   png_init_io(png, file.get());
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
     png_destroy_read_struct(&png, &info, nullptr);
     error = path + " is not a plain indexed picture";
     return false;
@@ -148,7 +149,8 @@ inline std::string compareWithStoredPicture(const IndexedPicture& actual, const 
     if (differing > 0) report << differing << " pixels differ\n";
     const std::size_t shared = std::min(expected.palette.size(), actual.palette.size());
     if (expected.palette.size() != actual.palette.size() ||
-        !std::equal(actual.palette.begin(), actual.palette.begin() + static_cast<long>(shared), expected.palette.begin())) {
+        !std::equal(actual.palette.begin(), actual.palette.begin() + static_cast<long>(shared),
+                    expected.palette.begin())) {
       report << "the palettes differ\n";
     }
   }
