@@ -10,7 +10,8 @@ PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libcli11-dev \
             libgtest-dev libgmock-dev libbenchmark-dev libssl-dev xvfb xauth xdotool \
-            imagemagick desktop-file-utils appstream groff-base dpkg-dev file
+            imagemagick desktop-file-utils appstream groff-base dpkg-dev file \
+            clang-format
 
 # The web page: the compiler, the browser for its test, node for the test.
 # Each is looked for by its command, so a node from elsewhere counts.
