@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The two commands: `make play` and `make test`. Both install what the build
 # needs (as root with apt-get; otherwise they print the one line to run), build
 # with CMake and then play or test. `make install` installs under PREFIX

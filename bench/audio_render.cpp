@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU time of the audio callback: one second of sound rendered in 512-frame
 // callbacks while a busy tune plays (high notes without gaps, the most edges
 // per second the game's tunes come near). The time per iteration is the CPU

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the desktop measuring scripts (sourced): a private X desktop
 # (Xvfb at 1920 x 1080 with the openbox window manager), a private pulseaudio
 # server whose only sink is a null sink, a copy of the run folder, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing costs of the display: a board's worth of primitives, single
 // characters and lines, and the pictures handed to the host.
 #include <benchmark/benchmark.h>

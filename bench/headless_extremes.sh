@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the headless host's extreme cases cost: wall time of runs whose
 # virtual time is huge or whose pauses are nil, and the memory of runs given
 # files that never end. Each run is cut off after LIMIT seconds (default 60),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scaling the page into the window's picture by the CPU, as the SDL2 host
 // does without a graphics processor: the whole picture (a new window size,
 // the first picture) and the die's 40 x 42 pixels (37 times a second while

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Measures the SDL2 host's CPU while the die rolls, on a desktop like a
 # player's: Xvfb at 1920 x 1080 with openbox, SDL's software renderer, sound
 # through pulseaudio into a null sink. Per thread, from schedstat, over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning a page of colour indices into the window texture's pixels, as the
 // SDL2 host does for every new picture (target: well under 0.3 ms).
 #include <benchmark/benchmark.h>

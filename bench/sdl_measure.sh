@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Measures the SDL2 host on a desktop like a player's (Xvfb at 1920 x 1080
 # with openbox, SDL's software renderer, pulseaudio into a null sink): CPU
 # while the program waits for a key, start-up from launch to the first

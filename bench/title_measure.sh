@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Measures the title in a real window under Xvfb with openbox, at the
 # default SPEED: how long it stays with no key (the whole song: 6410 passes
 # of 2.25 ms, 14.4 s), and how long a key takes to end it (within a pass).

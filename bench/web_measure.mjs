@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timings of bench/web_measure.sh: drives the page in headless Chromium
 // from a local server.
 import fs from 'node:fs';

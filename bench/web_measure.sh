@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures the web page (build-web/site, `make web`) in headless Chromium:
 # the site's gzip transfer size, the first picture after the page loads, CPU
 # of the tab waiting at the prompt and while the die rolls, key to canvas

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/big_text.h"
 
 #include "console/font.h"

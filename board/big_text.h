@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Big block lettering on the character screen: every character of a text
 // becomes 8 x 8 text cells taken from its 8 x 8 glyph.
 #pragma once

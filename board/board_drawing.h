@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board: square numbers, grid, chutes, ladders, the two tokens in the
 // start area and the frame of the die, drawn as one fixed list of text and
 // drawing operations on an empty graphics page at the start of every game.

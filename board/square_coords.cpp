@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/square_coords.h"
 
 #include "console/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each square of the board lies on the page: one constant table.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen's data: the three lettered words, the credit line and the
 // twelve tunes played while the title waits for a key.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board/token_sprites.h"
 
 namespace board {

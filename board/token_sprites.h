@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two token images: small stick figures, drawn once per run with the
 // graphics macro language, captured as pixel blocks and from then on only put
 // onto the page by exclusive-or, so a second put at the same place erases.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: every service the game uses, over one host.
 //
 // Console holds the display, the sound, the keyboard and the tune list, and

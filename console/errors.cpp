@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/errors.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Errors of the console services.
 //
 // A service that meets an error it cannot handle throws ServiceError. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC character set's glyphs: the 8 x 8 set (codes 0..127) that the big
 // title lettering is built from, and the 8 x 14 set (codes 0..255) used for
 // text on the graphics page and for showing the character screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/graphics_macro.h"
 
 #include <cstdint>

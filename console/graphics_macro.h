@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics macro language: a pen driven by a short command string.
 //
 // The pen starts at the display's currentPoint and moves in relative steps

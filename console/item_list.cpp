@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/item_list.h"
 
 #include "console/errors.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's fixed list of texts (its tunes), read one after another.
 #pragma once
 

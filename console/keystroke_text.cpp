@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/keystroke_text.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text the game reads for a keystroke of the keyboard buffer.
 #pragma once
 

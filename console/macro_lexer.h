@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reading shared by the two macro languages (drawing and music) and the
 // number reader: a text taken left to right, blanks skipped before each look,
 // letters seen in upper case.

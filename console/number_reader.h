@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a number from a text: the number reader behind numeric values and
 // the SPEED file.
 #pragma once

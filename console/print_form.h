@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print form of a single-precision number: a sign position (blank or
 // "-"), then the value to 7 significant digits, in plain or E form.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/raster.h"
 
 #include <cstdint>

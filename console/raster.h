@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clipping and rasterising of straight segments on the graphics page: pure
 // functions of their arguments, shared by the line primitives and the strokes
 // of the graphics macro language.

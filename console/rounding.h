@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rounding to a whole number the way every coordinate, index and duration of
 // the console is rounded: to the nearest, halves to the even neighbour
 // (0.5 -> 0, 1.5 -> 2, 2.5 -> 2), whatever the floating-point environment says.

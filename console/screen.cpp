@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display state, screen modes, colours, clearing and the picture handed
 // to the host.
 #include "console/screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display: the 80 x 25 character screen, the 640 x 350 graphics page with
 // its 16-entry palette over the 64 EGA colours, and the shared display state.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines, rectangle outlines and filled rectangles on the graphics page.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel blocks: copying a page rectangle into a caller's buffer and putting
 // it back with one of the combining actions.
 //

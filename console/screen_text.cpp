@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text output on both screens: the cursor, writing strings and numbers, line
 // ends and the scrolling text window.
 #include <algorithm>

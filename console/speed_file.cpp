@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/speed_file.h"
 
 #include <cmath>

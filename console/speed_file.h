@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speed setting held in a SPEED file.
 #pragma once
 

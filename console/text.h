@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts: the byte strings of the PC character set that the console works
 // on, and the small string operations the game applies to them.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the desktop pictures from the game's own screens: plays
 # dist/pictures.script headless with the built programs, then cuts the icons
 # and scales the screenshots with ImageMagick.

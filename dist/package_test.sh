@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the .deb from the build, unpacks it into a scratch folder and plays a
 # short headless game through the unpacked periwoxs command, with a play folder
 # of its own: the folder is made, the game hands over to the companion, exit 0.

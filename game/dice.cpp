@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three rolling steps and the die faces.
 #include "game/dice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The die: faces drawn as asterisks in text rows 23 .. 25, columns 16 .. 20.
 #pragma once
 

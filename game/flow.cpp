@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chain of steps from start-up to the first turn, and the loop that runs
 // every step.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a game: the winner, the play-again question and the hand-off.
 #include <string_view>
 

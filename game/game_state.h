@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The record of values that the steps of the game share.
 #pragma once
 

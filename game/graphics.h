@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics page the game plays on: its mode and its palette.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/ladders.h"
 
 #include "game/pause.h"

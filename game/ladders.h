@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ladders and chutes: the squares that send a token up or down.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts the game prints during a game, with where they go.
 #pragma once
 

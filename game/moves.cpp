@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two move steps and what they share.
 #include "game/moves.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Carrying out a roll: the finishing rule, the walk, and the keyboard drain
 // after token 2's move.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pacing: every pause of the game is a count of passes of `speed` / divisor.
 #pragma once
 

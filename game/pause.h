@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one pause of the game: `speed` / divisor passes of the pacing loop,
 // each as long as a pause's pass.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chain of steps of the game. Each step does its work and returns the
 // step that follows; `play` runs them one after another in a flat loop, so
 // nothing nests however many games are played.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title screen and the player-count prompt, once per run.
 #include "board/big_text.h"
 #include "board/title_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/tokens.h"
 
 #include "board/board_drawing.h"

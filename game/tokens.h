@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Putting the tokens on the page: token 1 at the anchor of its square, token
 // 2 20 pixels to its right, each with its own image put by exclusive-or, so a
 // second put at the same place erases it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Who moves when: the turn steps, their status line and the game-over prompt.
 #include <string_view>
 

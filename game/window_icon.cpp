@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "game/window_icon.h"
 
 #include <algorithm>

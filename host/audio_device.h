@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio device role: a sample clock that drives the console's sound.
 //
 // Threading: attach, detach, lock and awaitAudio are called from the

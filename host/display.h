@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display role: shows finished pictures of the page.
 //
 // Threading: called from the program's thread only. The host copies what it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files role: files of the current directory, read from their start, as
 // far as the reader needs and no further, so that a file that never ends (a
 // link to /dev/zero) or a huge one costs no more than a short one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one boundary between the program and the machine it runs on.
 //
 // Everything that touches SDL2, the browser or the operating system (window,

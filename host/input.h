@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input role: the keyboard buffer and the mouse, polled.
 //
 // Threading: called from the program's thread only. Neither call waits for

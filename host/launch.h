@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Choosing and configuring the host from the command line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host options of the command line, parsed by launchHost.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pacing clock role: the time of day, and time let pass by the pacing
 // loop.
 //

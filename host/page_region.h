@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which part of the 640 x 350 page changed: a few rectangles of page pixels
 // that together cover every changed pixel, or the whole page. The console
 // keeps one while it draws and hands it over with each frame, so that a

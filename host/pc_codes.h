@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's key and button codes by name: the character and scan codes the
 // keyboard service reports, and the mouse driver's button bits. The hosts
 // build keystrokes and mouse readings from these; the console reads them back.

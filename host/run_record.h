@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's record role: what the headless host keeps of a run besides its
 // picture and sound (the trace, text snapshots) and what its script keys on.
 // The other hosts keep nothing: their calls do nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine's timebase, in one place: the 1 193 180 Hz timer clock, the
 // player's tick of 2048 of its periods, and the 48 kHz sample rate. The rest
 // is derived: a tick lasts 2048 / 1193180 s = 98304000 / 1193180 samples,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the C++ sources follow .clang-format; with --fix, formats them.
 #   tools/check_format.sh [--fix] [SOURCE_DIR]
 # Formatting differs between clang-format versions, so only the version the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns the two PC glyph tables into console/font_data.cpp.
 
 Each input line is "CC B0 B1 ...": the character code and one byte per glyph

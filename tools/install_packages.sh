@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that are missing.
 #   tools/install_packages.sh [--tools "cmd:pkg ..."] "<what needs them>" pkg...
 # A package counts as missing when dpkg does not list it as installed; with

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Records the expected files of the game's replay cases anew from a build.
 # Read what changed (git diff) before committing it: the trace and the sound
 # log must still say what the game should do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "apps/credit/credits.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CREDIT.EXE: the companion program the game hands over to when the players
 // leave. One credits screen on the character screen, one key, then the end.
 #include "apps/credit/credits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "companion_check.h"
 
 #include <openssl/evp.h>

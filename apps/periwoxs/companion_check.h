@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up check of the companion program: the CREDIT.EXE beside the
 // game must be the one this build made. The desktop build checks it with
 // OpenSSL's SHA-256; the game is handed the check and knows nothing of it.

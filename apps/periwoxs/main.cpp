@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // periwoxs: the game. Chooses the host from the command line and runs the
 // game over it, with the start-up check of the companion this build made.
 #include "companion_check.h"

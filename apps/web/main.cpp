@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page's program: the game, with its companion on the same page in
 // place of the hand-off, on the web host. The companion is compiled into the
 // page, so there is no file of it whose digest could differ: the start-up

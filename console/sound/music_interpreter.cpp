@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/sound/music_interpreter.h"
 
 #include "console/errors.h"

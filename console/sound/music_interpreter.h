@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music macro language: reads a text one command at a time, changes the
 // music settings as the commands say, and turns notes and rests into tone
 // entries. Queueing them is left to the caller, with the rule for a full

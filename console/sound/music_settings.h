@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the music macro language. It lives for the whole run: set to
 // its defaults once, changed only by the commands of the texts played, and
 // every text continues from what the previous one left.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/sound/note_queue.h"
 
 namespace console {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone queue: a first-in first-out ring of 5-byte ToneEntry records in a
 // fixed 192-byte buffer, with the two counters that go with it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/sound/sample_clock.h"
 
 #include <limits>

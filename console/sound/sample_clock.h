@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player's tick counted against the 48 kHz output sample clock in exact
 // integers, so tempo never drifts.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound service: the music macro language, single tones, the tone queue
 // and the player that takes tones off it on every player tick.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/sound/sound_player.h"
 
 namespace console {

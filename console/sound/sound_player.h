@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The player: on every player tick (host/timebase.h)
 // it counts down the entry being played and, when that is done, takes the
 // next entry off the queue, or stops itself when the queue is empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker: a square wave at exactly 1 193 180 / divisor Hz, built from
 // band-limited steps so that its aliases stay far below the tone, then shaped
 // like a small speaker (a gentle low-pass and a DC blocker).

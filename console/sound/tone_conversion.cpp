@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/sound/tone_conversion.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions shared by the music macro language and single tones: duration
 // units to player ticks, frequencies to divisors of the 1 193 180 Hz clock,
 // the pitch of a note, and the checks and rounding of a single tone.

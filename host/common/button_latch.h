@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse buttons as a poll reports them. The program polls the buttons
 // between its pauses, so a click whose press and release both fall between
 // two polls would never be seen. As the PC mouse driver's press counters let

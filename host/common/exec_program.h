@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing this process with another program of the current directory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every host does alike: the user's messages on standard error, files of
 // the current directory, the exception policy of the program's thread, and
 // the hand-off ending (replace the process, or say why not).

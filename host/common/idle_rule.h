@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a program polls for input without doing anything else, the host lets
 // time go by faster: after `streakLimit_us` of back-to-back empty polls,
 // every further empty poll takes `idleStep_us`. A waiting program thus costs

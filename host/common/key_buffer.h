@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's keyboard buffer: 15 keys, oldest first; a key that finds it full
 // is dropped. Both hosts hold their waiting keys in one (the SDL2 host with
 // each key's arrival time beside it). Not thread-safe: the owner guards it.

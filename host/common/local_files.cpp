@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/common/local_files.h"
 
 #include <fcntl.h>

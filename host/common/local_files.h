@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a file of the current directory piece by piece, with the failure
 // sorted into the kinds the program tells apart.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PC keyboard codes: what the keyboard service reports (character code and
 // scan code) for a key with Shift, Ctrl and Alt, as on a US-layout keyboard.
 // Both hosts build their BiosKeys here: the SDL2 host from key events, the

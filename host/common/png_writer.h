@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files: indexed pictures (one byte per pixel in memory, colour indices
 // 0..15, written as a 4-bit palette image whose palette holds the 16
 // colours) and plain 8-bit RGB pictures.

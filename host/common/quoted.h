@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside input echoed in a message (a bad option, a script word, a file
 // name) is shown so that it cannot disturb the terminal or swamp the line:
 // control characters, invalid UTF-8 and the C1 controls are escaped (\n, \t,

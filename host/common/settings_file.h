@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host's settings between runs: the window's size, place and
 // fullscreen state and the sound level, in a small text file under the
 // user's configuration folder ($XDG_CONFIG_HOME/periwoxs/settings, by

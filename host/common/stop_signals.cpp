@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/common/stop_signals.h"
 
 #include <csignal>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SIGINT and SIGTERM end the run as the user closing the window does: the
 // program ends its run in order (the files written whole, the trace's end
 // line, exit status 0) instead of being killed where it stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/common/wav_writer.h"
 
 #include <fcntl.h>

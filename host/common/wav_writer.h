@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A WAV file of 16-bit mono samples at 48 kHz, written as the sound is made.
 //
 // The header's sizes are brought up to date after every append, so the file

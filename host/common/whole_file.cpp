@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/common/whole_file.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file that appears under its name whole or not at all: it is written under
 // a temporary name beside the final one and renamed into place once every
 // byte is out. A file that is not committed (a write failed, the writer gave

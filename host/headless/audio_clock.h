@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound's clocks in virtual time: 48 kHz samples and the source's ticks
 // (of the length the source gives), in exact integers. The headless host
 // schedules its virtual time by them: a wait for the sound lasts until the

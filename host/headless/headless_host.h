@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host: no window and no audio device. Input comes from a
 // script of timed events; time is virtual, in whole microseconds from the
 // start of the run, so the same script gives the same run, bit for bit, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting up the headless host from the parsed command line.
 #pragma once
 

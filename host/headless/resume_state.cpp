@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/headless/resume_state.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a headless run stands when it hands over to another program, so that
 // the program started in its place continues the same timeline: the virtual
 // time, the script's next event, the keys still waiting and the buttons held.

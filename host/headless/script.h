@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input script of the headless host: one timed event per line.
 //
 //   # a comment (from '#' at the start of a line or after a blank)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When a script's events come due, in virtual time. The headless host and
 // the web host's scripted runs share this rule, so one script gives the
 // same run on both; each host does what an event says itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshot files of the headless host: the screen as a PNG and, for the
 // character screen, its cells as text.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sound card side of the SDL2 host: the audio device whose callback
 // drives the console's sound, or, without a device, a clock of its own that
 // keeps the sound running silently at the real rate.

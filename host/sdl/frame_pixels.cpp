@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/frame_pixels.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning a frame's colour indices into the 32-bit pixels of the window's
 // streaming texture.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/input_state.h"
 
 namespace host::sdl {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window's event loop hands to the program's thread: the keyboard
 // buffer, the mouse, and the user's request to end the run. The event loop
 // (main thread) writes, the program's thread reads; a reader that has

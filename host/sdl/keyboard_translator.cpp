@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/keyboard_translator.h"
 
 #include "host/sdl/pc_charset.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key events and typed text as PC keystrokes. A key press either is a
 // keystroke by itself (named keys, Ctrl or Alt with a letter or digit) or
 // waits for the text it types, so characters follow the user's layout; text

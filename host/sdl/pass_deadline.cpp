@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/pass_deadline.h"
 
 #include <algorithm>

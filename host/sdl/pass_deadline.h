@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running deadline of the pacing loop's passes. Consecutive calls that
 // come back close to the last deadline count on from it, so a run of passes
 // keeps its pace exactly however late each sleep wakes; a call after a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Typed text (UTF-8, as the window system delivers it) in the PC character
 // set of the character screen (code page 437).
 #pragma once

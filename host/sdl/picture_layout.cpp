@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/picture_layout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the 640 x 350 page lands in the window: a 4:3 picture, centred, with
 // black bars where the window's shape differs, and the whole-number scale
 // that keeps its pixels sharp and even.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page scaled into the window's picture, by the CPU, any part of it on
 // its own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/sample_ring.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A lock-free ring of samples between one producer (the audio thread) and
 // one consumer (the main thread). The producer never waits: samples that do
 // not fit are counted as lost.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sdl/screenshot.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screenshots (PrintScreen or Ctrl+F5): the picture as the player sees it,
 // 4:3 and sharp, and the raw indexed page beside it, in the current
 // directory under names that no earlier screenshot has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 host: a real window, sound card, keyboard and mouse, wall-clock
 // time. The program runs on a thread of its own; the main thread runs the
 // window's event loop and draws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window-system input as the PC would see it: a key press (SDL key code and
 // modifier state) as a KeyPress, a mouse button as its PC button bit.
 #pragma once

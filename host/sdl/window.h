@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The game's window: the page as a sharp 4:3 picture, centred with black
 // bars, redrawn where the picture or the window changes.
 //

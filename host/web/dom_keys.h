@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser's key events as PC keystrokes: a KeyboardEvent's `key` and
 // `code` with its modifiers, told apart the way the desktop's key presses
 // are, so the same translator (named keys and Ctrl/Alt chords at once,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of the web host: JavaScript functions of the page library
 // (page_library.js) that the host calls. The waits hand the thread back to
 // the browser and return when their time is up (Asyncify).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's calls into the web host: the browser's events (through the
 // HTML5 API, registered here) and the audio device's requests for samples
 // (exported functions the page library calls with the host it was given).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web host's calls into the page (see page_calls.h). Each forwards to the
 // page object of page.js (Module.page); the waits suspend the program with
 // Asyncify until the page wakes it.

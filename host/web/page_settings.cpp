@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/web/page_settings.h"
 
 #include <emscripten.h>

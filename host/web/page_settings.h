@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page sets for a run: the SPEED file's contents (the build's
 // default, or the page's ?speed=), and for a scripted run (the test hook) the
 // script text and the time of day at the start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web host: the game on a web page, compiled to WebAssembly. The page's
 // canvas shows the frames, its key, mouse and touch events are the keyboard
 // and the mouse, Web Audio plays the sound.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web site: the game and its companion compiled with Emscripten into one
 # page, build-web/site/ (index.html, its script, style and the game's
 # WebAssembly). Included from the top-level CMakeLists.txt with PERIWOXS_WEB;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up check of the companion: SHA-256 of known texts, and which
 // companions pass.
 #include <gtest/gtest.h>

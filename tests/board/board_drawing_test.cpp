@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board artwork: the rung positions, the whole board against stored
 // pictures for both colours in force, and facts about the drawn board worked
 // out by hand from its description (bars, chutes, ladder ends, numbers, the

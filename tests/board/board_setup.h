@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board as the game brings it about: the graphics page in mode 9 with
 // colour 15 and the start-up palette, the token images made, then for each
 // game the board drawn.

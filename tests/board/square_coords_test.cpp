@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The square table: the start area, the serpentine rows and the lookup.
 #include <gtest/gtest.h>
 

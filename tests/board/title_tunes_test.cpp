@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The twelve title tunes as the player plays them: every entry of every tune,
 // played one tune after another on the sound service (so each tune starts
 // from the settings the one before left), against a stored log that was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The token images: made once from their drawing texts, captured as 29 x 29
 // blocks, and put by exclusive-or.
 #include <gtest/gtest.h>

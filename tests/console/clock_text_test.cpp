@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time-of-day text and its rounding.
 #include <gtest/gtest.h>
 

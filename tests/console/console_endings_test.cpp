@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The endings of the run: endProgram, the hand-off and the error report.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard, mouse, clock, the SPEED file and the tune list through the console.
 #include <gtest/gtest.h>
 

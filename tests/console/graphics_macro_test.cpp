@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics macro language: the token figure, the pen's syntax and state,
 // and the refused strings.
 #include <gtest/gtest.h>

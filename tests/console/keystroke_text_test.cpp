@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keystroke texts of the keys of the keyboard buffer.
 #include <gtest/gtest.h>
 

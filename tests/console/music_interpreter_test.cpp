@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music macro language as the player hears it: the entries each text
 // queues, its errors, the full queue and the two modes.
 #include <gtest/gtest.h>

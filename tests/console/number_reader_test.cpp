@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number reader: decimal, exponent, &H and &O forms, ignored characters.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "console/print_form.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines, boxes, filled rectangles and the drawing state they leave.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture handed to the host: the page through its palette, or the
 // character screen drawn with the 8 x 14 glyphs; and when it has changed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel blocks: the stored layout, the five actions and the refused cases.
 #include <gtest/gtest.h>
 

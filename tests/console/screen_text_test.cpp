@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text output on the character screen and the graphics page: the cursor, the
 // fit check, line ends, the scrolling window and the colours of written text.
 #include <gtest/gtest.h>

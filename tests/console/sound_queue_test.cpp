@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tone queue, the player's tick and the sample clock that drives it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single tones: their checks and rounding, the waits of the two modes, and
 // stopping all sound.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sound under test: a fake host whose waits let a few samples of sound go
 // by, and a log of everything the player did.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SPEED file: the first field read as a number.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's sound, measured from rendered samples: tone lengths, pitch,
 // aliases, silence and level.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The string helpers: character codes, one-character texts and tails.
 #include <gtest/gtest.h>
 

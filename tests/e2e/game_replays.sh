@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Recorded whole games: each folder of tests/game/replays is one case, played
 # by the real game on the headless host in a copy of the run folder.
 #

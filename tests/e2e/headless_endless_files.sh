@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Files that never end (a link to /dev/zero) are read no further than what
 # can matter: SPEED as far as its start (all NULs, which are left out: an
 # empty file), CREDIT.EXE as far as any companion can be long (so not the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Under a file-size limit (ulimit -f) the run is not killed: each write that
 # does not fit is reported, the run ends with status 1, and every file left
 # behind is whole: no PNG without its end, no cut-off text snapshot, no

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A short headless game that gives up and hands over to the companion: the
 # companion continues the same timeline (trace, snapshots, keys), and the same
 # script gives the same files, bit for bit.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # With its script used up, a program that only waits for a key ends after 10
 # virtual minutes, quickly and with status 0; keys and snapshots on the
 # companion's character screen come from the script.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the headless end-to-end scripts (sourced, not a test itself):
 # `run_dir` from the first argument, a scratch folder of its own to work in
 # (removed on exit), and helpers.

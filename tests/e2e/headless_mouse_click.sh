@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A click with no hold time (press and release at the same moment, between two
 # polls of the die loop) stops player 1's die, as the left button does.
 source "$(dirname "$0")/headless_lib.bash"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Bad options and script lines are named, give status 2 and start nothing;
 # an output file that cannot be opened gives status 1. Each refusal is one
 # line, and what it echoes of the input is quoted, shortened and escaped.

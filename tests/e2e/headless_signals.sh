@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # SIGTERM and SIGINT end a headless run as a scripted close does: status 0,
 # the trace with its end line, the sound log and the snapshots whole. A
 # second signal ends a run that does not end on the first at once.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The title at the default SPEED: 6410 passes of 2.25 ms, twelve tunes that
 # start 535 passes apart and never wait for room in the sound queue, so the
 # wait lasts exactly its passes (and one 1 us keyboard poll each); a key ends

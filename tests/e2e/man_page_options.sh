@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The manual page lists the options --help lists, with the same argument names,
 # and renders without a warning.
 source "$(dirname "$0")/headless_lib.bash"

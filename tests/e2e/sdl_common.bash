@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by the SDL2 end-to-end scripts (sourced, not a test of its own):
 # a private Xvfb display, a copy of the run folder, and helpers to start a
 # program in the window, type at it and check what it shows.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The companion in a real window under Xvfb: it shows its credits, a
 # PrintScreen or Ctrl+F5 saves the picture (Alt+Enter and PrintScreen do not reach the
 # program), one key ends it with status 0; SIGTERM and

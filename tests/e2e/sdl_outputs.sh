@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The window host's output files: a WAV that cannot be opened stops the run
 # in one line with status 1 before the window opens (both programs); a WAV
 # cut short by a file-size limit ends the run with status 1, also when the

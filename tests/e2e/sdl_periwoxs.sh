@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The game in a real window under Xvfb: past the title, one player, the board
 # on the graphics page; Esc gives up, "n" hands over to CREDIT.EXE in the
 # same process and window host, whose key ends the run with status 0. A

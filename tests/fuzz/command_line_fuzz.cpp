@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The host options: any argument list either runs, prints help, or is refused
 // with a message; a time of day parses only into a valid clock reading; and
 // the state a headless run hands over decodes only into what encodes back to

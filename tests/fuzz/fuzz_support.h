@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the libFuzzer harnesses: the input as text, cut into lines.
 #pragma once
 

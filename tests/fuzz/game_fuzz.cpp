@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A whole game on the headless host. The first line of the input is the SPEED
 // file (a value outside 300 .. 5000 is replaced by 1100, so that a run stays
 // short), the rest the input script. Each run is cut off after a virtual

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics macro language on the graphics page: each line of the input is
 // one command string; a bad one is refused with "Illegal function call" and the
 // pen state carries on to the next.

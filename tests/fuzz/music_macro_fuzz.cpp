@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The music macro language and tones on the sound service. Each line of the
 // input is a text for playMusic, or "!F D" for playTone(F, D), or "~" for
 // stopSound; a refused one is "Illegal function call" and the next line goes

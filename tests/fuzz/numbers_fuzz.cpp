@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // numericValue on any text, and the SPEED reader on any file contents.
 #include <cmath>
 #include <span>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs the libFuzzer harnesses of a fuzzing build for a while each.
 #
 # Usage: run_fuzzers.sh BUILD_DIR SECONDS [JOBS] [HARNESS ...]

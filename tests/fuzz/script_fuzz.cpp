@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless host's script parser: any text either parses into events or is
 // refused with one message naming the file and line.
 #include <cstdlib>

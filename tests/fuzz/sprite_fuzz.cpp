@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixel blocks: getSprite of any rectangle into a buffer of any size, and
 // putSprite of any bytes (whatever their header claims) anywhere, with any
 // action. Refusals are "Illegal function call"; nothing is read or written

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text services: the keystroke and clock texts, charCode, charText and
 // rightText, and printing texts and numbers on both screens, with the cursor
 // put anywhere first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The die: its faces, the three rolling steps and what stops them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The chain of steps as a whole: the step table, the start-up check, the
 // trace of each step and a run from start-up to the hand-off.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a game: the winner's message and tune, the play-again answers,
 // another game on the same settings, and the hand-off to the companion.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A game over the fake host for step tests: a clock that runs with the
 // passes, a sound log, and helpers to read back text on the graphics page.
 #pragma once

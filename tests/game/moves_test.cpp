@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moves: the finishing rule, the walk with its tones, ladders and chutes, the
 // win checks and the keyboard drain.
 #include <gtest/gtest.h>

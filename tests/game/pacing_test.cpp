@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number of passes of every pause.
 #include <gtest/gtest.h>
 

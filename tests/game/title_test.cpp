@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title: its lettering, the tunes started by pass, the wait a key ends,
 // and the player-count prompt.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The turn cycle: who moves when, the status line, the prompt row and the
 // ways out of a game.
 #include <gtest/gtest.h>

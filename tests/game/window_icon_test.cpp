@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's icon: player 1's token on the board's blue.
 #include "game/window_icon.h"
 

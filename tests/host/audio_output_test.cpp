@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without an audio device the sound runs on a clock of its own: one warning,
 // the player keeps moving, the audio lock holds it off, and a recording gets
 // the samples. With one (SDL's timer-driven stand-in device), an idle sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A press and release between two polls of the mouse still counts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/common/command_line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input echoed in messages: escaped so that it cannot reach the terminal as
 // control codes, and cut short so that it cannot swamp the line.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the headless host tests: a host made from script text, scratch
 // folders and file contents.
 #pragma once

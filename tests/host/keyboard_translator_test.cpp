@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 host's keyboard: key presses and typed text as PC keystrokes, and
 // the 15-key buffer between the event loop and the program.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page region: the rectangles that cover everything drawn since a frame,
 // few of them, clipped to the page, merging where they touch or run out.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 host's pacing and sound plumbing: the running deadline of passes,
 // the sample ring to the WAV writer, and the output level.
 #include <gtest/gtest.h>

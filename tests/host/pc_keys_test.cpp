@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/common/pc_keys.h"
 
 #include <gtest/gtest.h>

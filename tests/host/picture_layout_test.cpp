@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 host's picture: indices through the palette into pixels, and where
 // the 4:3 picture lands in a window of any shape.
 #include <gtest/gtest.h>

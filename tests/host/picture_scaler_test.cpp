@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's picture scaled by the CPU: exactly what SDL's software
 // renderer drew in two steps, and any part of it scaled alone is that part
 // of the whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads an indexed PNG back for the tests: pixel values and palette, the
 // palette as the host's colours.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the script's next event comes due: from the start, after the previous
 // event, or after the next entry into a step.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/headless/script.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window host's settings between runs: read leniently, written whole.
 #include "host/common/settings_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window drawn by the CPU into its surface (on SDL's off-screen
 // video driver): a picture shown by parts, where it changed, is the same
 // picture as one drawn whole, also after the window's size changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixels a test drew on the graphics page.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host for unit tests: keys, mouse and clock set by the test, virtual time,
 // files held in memory, and a record of what the program showed and traced.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Indexed PNG pictures for tests: read and write a page of colour indices
 // with its palette, and compare a picture with a stored one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a service failed with, for tests of the error paths.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The web page in headless Chromium, against the headless host.
 //
 //   node browser_test.mjs SITE_DIR RUN_DIR SOURCE_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The web page in headless Chromium (browser_test.mjs), as one ctest. Skipped
 # (exit 77) where Emscripten or Chromium is missing. Brings the site in
 # build-web/ up to date first and installs the pinned puppeteer-core with

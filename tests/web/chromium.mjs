@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding Chromium and the switches it runs with in tests and measurements.
 import fs from 'node:fs';
 import path from 'node:path';

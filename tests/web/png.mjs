@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the indexed PNG files the headless host writes (palette images of
 // 1, 2, 4 or 8 bits): the palette and one colour index per pixel.
 import zlib from 'node:zlib';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audio device's side: plays the 16-bit samples the page posts, in
 // order, and tells the page how many it has taken so the page can keep the
 // queue short (the less is queued, the sooner a new note is heard).

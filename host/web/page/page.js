@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page around the game: the canvas and its scaling, the controls, Web
 // Audio, and the page object the web host calls (Module.page). The game
 // itself is periwoxs.js / periwoxs.wasm, loaded at the end.
