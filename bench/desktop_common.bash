@@ -91,13 +91,17 @@ mkdir "$WORK/run"
 cp -r "$RUN_DIR"/. "$WORK/run/"
 cd "$WORK/run" || fail "no run folder copy"
 
-# start PROGRAM ARGS...: starts it and waits for its first frame and window.
+# start PROGRAM ARGS...: starts it (from the run folder unless PROGRAM is a
+# path) and waits for its first frame and its window, found by WINDOW_NAME.
+WINDOW_NAME=PERIWOX
 start() {
+  local program=$1
+  [[ $program == */* ]] || program="./$program"
   : >"$WORK/stderr.txt"
-  "./$1" "${@:2}" 2>"$WORK/stderr.txt" &
+  "$program" "${@:2}" 2>"$WORK/stderr.txt" &
   PROGRAM_PID=$!
   wait_for 10 grep -q "first frame shown" "$WORK/stderr.txt" || fail "$1 showed no frame within 10 s"
-  WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window found"
+  WINDOW=$(xdotool search --sync --limit 1 --name "$WINDOW_NAME") || fail "no window found"
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 }
 
