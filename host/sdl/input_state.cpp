@@ -34,11 +34,13 @@ void InputState::requestClose() {
 
 std::optional<InputState::WaitingKey> InputState::takeKey() {
   std::lock_guard lock(mutex_);
+  serialSeen_ = inputSerial_;
   return keys_.take();
 }
 
 MouseReading InputState::mouse() {
   std::lock_guard lock(mutex_);
+  serialSeen_ = inputSerial_;
   MouseReading reading = mouse_;
   reading.buttons = buttons_.poll();
   return reading;
@@ -54,6 +56,11 @@ void InputState::waitUntil(Clock::time_point deadline, bool wakeOnInput) {
   const std::uint64_t serialAtStart = inputSerial_;
   changed_.wait_until(lock, deadline,
                       [&] { return closeRequested_ || (wakeOnInput && inputSerial_ != serialAtStart); });
+}
+
+void InputState::waitForInput() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return closeRequested_ || inputSerial_ != serialSeen_; });
 }
 
 }  // namespace host::sdl

@@ -41,9 +41,13 @@ class InputState {
   // Waits until `deadline`, a close request, or (when `wakeOnInput`) new
   // input since the call began. Returns at once if a close was requested.
   void waitUntil(Clock::time_point deadline, bool wakeOnInput);
+  // Sleeps until input comes that the last takeKey or mouse call did not
+  // see (a key, a change of the mouse), or a close is asked for.
+  void waitForInput();
 
  private:
   mutable std::mutex mutex_;
+  std::uint64_t serialSeen_ = 0;  // inputSerial_ at the last takeKey or mouse call
   std::condition_variable changed_;
   KeyBuffer<WaitingKey> keys_;
   MouseReading mouse_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 #ifdef __linux__
@@ -27,9 +28,10 @@ using Clock = std::chrono::steady_clock;
 
 // Room for about 2.7 s of sound between two drains of the recording.
 constexpr std::size_t recordingCapacity = 1u << 17;
-// The event loop wakes at least this often: often enough to drain the
-// recording in time, and now and then without one.
-constexpr int longestEventWaitMs = 100;
+// The event loop wakes at least this often while a recording is made
+// (often enough to drain it in time) and while the start-up's steps are
+// due; otherwise it sleeps until an event, a wake or a redraw is due.
+constexpr int longestEventWaitStartingMs = 100;
 constexpr int longestEventWaitRecordingMs = 20;
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
@@ -71,6 +73,7 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
     : options_(options),
       window_(std::move(window)),
       wakeEvent_(wakeEvent),
+      events_(window_ ? window_->sdlWindow() : nullptr, wakeEvent),
       started_(started),
       timing_(TimingLog::wanted(), started),
       wav_(std::move(wav)),
@@ -122,6 +125,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
 }
 
 void SdlHost::shutDown() {
+  wakeOnStopSignal(-1);
   audio_.close();
   finishRecording();
   if (window_) {
@@ -150,11 +154,7 @@ void SdlHost::setIcon(const IconPicture& icon) {
   window_->setIcon(icon.size, rgba);
 }
 
-void SdlHost::wakeEventLoop() {
-  SDL_Event event{};
-  event.type = wakeEvent_;
-  SDL_PushEvent(&event);
-}
+void SdlHost::wakeEventLoop() { events_.wake(); }
 
 // --- main thread: events and drawing ---
 
@@ -165,19 +165,24 @@ void SdlHost::runEventLoop() {
   Clock::time_point nextRedraw = loopStart;
   bool redraw = false;
   bool blankShown = false;
-  const int longestWaitMs = recording_ ? longestEventWaitRecordingMs : longestEventWaitMs;
+  // A stop signal wakes the loop too.
+  wakeOnStopSignal(events_.signalWakeFd());
+  const auto handleEvent = [this](const SDL_Event& event) { handle(event); };
   while (!programDone_.load()) {
     if (stopRequested()) input_.requestClose();
+    int longestWaitMs = -1;
+    if (recording_) {
+      longestWaitMs = longestEventWaitRecordingMs;
+    } else if (!firstFrameShown_ || !audioOpened_.load()) {
+      longestWaitMs = longestEventWaitStartingMs;
+    }
     int waitMs = longestWaitMs;
     if (redraw) {
       const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();
-      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestWaitMs));
+      const long long longest = longestWaitMs < 0 ? std::numeric_limits<int>::max() : longestWaitMs;
+      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longest));
     }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
-      handle(event);
-      while (SDL_PollEvent(&event) != 0) handle(event);
-    }
+    events_.waitAndHandle(waitMs, handleEvent);
     drainRecording();
     startAudioIfDue(loopStart);
     if (takeNewPicture() || windowNeedsDraw_) redraw = true;
@@ -344,12 +349,29 @@ std::uint64_t SdlHost::sinceStart_us() const {
   return static_cast<std::uint64_t>(std::max<long long>(since, 0));
 }
 
-void SdlHost::emptyPoll() {
+void SdlHost::activity() {
+  idleRule_.activity(sinceStart_us());
+  clockPolled_ = false;
+}
+
+void SdlHost::emptyPoll(PollOf what) {
   const auto now = Clock::now();
   const std::uint64_t now_us = sinceStart_us();
-  std::uint64_t wait_us = idleRule_.emptyPoll(now_us);
-  if (wait_us > 0 && idleRule_.idleFor_us(now_us) >= longIdle_us) wait_us = longIdleWait_us;
-  if (wait_us > 0) input_.waitUntil(now + std::chrono::microseconds(wait_us), true);
+  if (what == PollOf::clock) clockPolled_ = true;
+  const std::uint64_t wait_us = idleRule_.emptyPoll(now_us);
+  if (wait_us == 0) return;
+  if (idleRule_.idleFor_us(now_us) < longIdle_us) {
+    input_.waitUntil(now + std::chrono::microseconds(wait_us), true);
+    return;
+  }
+  // Long idle. A program that only waits for input sleeps until input
+  // comes (or the run is closed): nothing else can end its wait. One that
+  // reads the clock meanwhile wakes now and then, for the clock moves on.
+  if (clockPolled_) {
+    input_.waitUntil(now + std::chrono::microseconds(longIdleWait_us), true);
+  } else {
+    input_.waitForInput();
+  }
 }
 
 void SdlHost::present(const Frame& frame) {
@@ -384,26 +406,26 @@ std::optional<BiosKey> SdlHost::takeKey() {
   throwIfClosing();
   auto taken = input_.takeKey();
   if (!taken) {
-    emptyPoll();
+    emptyPoll(PollOf::input);
     throwIfClosing();
     taken = input_.takeKey();
     if (!taken) return std::nullopt;
   }
-  idleRule_.activity(sinceStart_us());
+  activity();
   timing_.keyTaken(taken->key, taken->arrival);
   return taken->key;
 }
 
 MouseReading SdlHost::mouse() {
   throwIfClosing();
-  emptyPoll();
+  emptyPoll(PollOf::input);
   throwIfClosing();
   return input_.mouse();
 }
 
 ClockReading SdlHost::clock() {
   throwIfClosing();
-  emptyPoll();
+  emptyPoll(PollOf::clock);
   throwIfClosing();
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -419,7 +441,7 @@ void SdlHost::letPass(std::chrono::microseconds span) {
   throwIfClosing();
   // No time at all is no activity: a loop of polls with pauses of 0 passes
   // (SPEED 0) idles between its polls like any other wait for input.
-  if (span.count() > 0) idleRule_.activity(sinceStart_us());
+  if (span.count() > 0) activity();
   const auto deadline = passDeadline_.next(Clock::now(), span);
   while (Clock::now() < deadline) {
     input_.waitUntil(deadline, false);
@@ -434,7 +456,7 @@ void SdlHost::releaseAudio() { audio_.unlock(); }
 
 void SdlHost::awaitAudio() {
   throwIfClosing();
-  idleRule_.activity(sinceStart_us());
+  activity();
   if (!audioOpened_.load() && !audioWanted_.exchange(true)) wakeEventLoop();
   audio_.awaitBuffer();
   throwIfClosing();

@@ -20,6 +20,7 @@
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
+#include "host/sdl/event_wait.h"
 #include "host/sdl/input_state.h"
 #include "host/sdl/keyboard_translator.h"
 #include "host/sdl/pass_deadline.h"
@@ -77,8 +78,14 @@ class SdlHost final : public HostBase {
 
   // --- program thread ---
   void throwIfClosing();
-  // Returns after an empty poll, waiting briefly once the program only waits.
-  void emptyPoll();
+  // What an empty poll looked at: input alone (which the host sees change)
+  // or the clock too (which changes by itself).
+  enum class PollOf { input, clock };
+  // Returns after an empty poll, waiting briefly once the program only waits;
+  // once it has only waited for input for a while, until input comes.
+  void emptyPoll(PollOf what);
+  // Something other than an empty poll: a pass, a key taken, a wait on the sound.
+  void activity();
   std::uint64_t sinceStart_us() const;
 
   HostOptions options_;
@@ -86,6 +93,7 @@ class SdlHost final : public HostBase {
   WindowPlace finalPlace_;  // the window as it was when it closed
   std::unique_ptr<Window> window_;
   std::uint32_t wakeEvent_;
+  EventWait events_;
   std::chrono::steady_clock::time_point started_;
   TimingLog timing_;
 
@@ -110,6 +118,7 @@ class SdlHost final : public HostBase {
   // Program thread only.
   PassDeadline passDeadline_;
   IdleRule idleRule_;
+  bool clockPolled_ = false;  // the clock was read since the last activity
 
   // The recording: the ring the audio thread fills and the file it drains
   // into, both there from the start to the end of the run, or neither.

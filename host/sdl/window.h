@@ -70,6 +70,8 @@ class Window {
   PagePoint pagePointAt(int x, int y) const;
   // The time between two refreshes of the display.
   double refreshPeriodSeconds() const;
+  // SDL's window, for waiting on its events (null when not open).
+  SDL_Window* sdlWindow() const { return window_; }
 
  private:
   bool startRenderer(std::string& error);
