@@ -17,10 +17,12 @@ constexpr int requestedBufferFrames = 512;
 constexpr auto silentClockStep = std::chrono::milliseconds(5);
 constexpr auto bufferWaitLimit = std::chrono::milliseconds(2);
 // The sound must be idle this many buffers in a row before the device
-// thread rests. While a recording is made it rests at most this long at a
-// time, so that the silence it owes the recording stays well within the
-// ring; otherwise until it is woken.
+// thread rests, and rests at most this long at a time: the sound's clock
+// moves on at each end of a rest even if the program looks at nothing. While
+// a recording is made, shorter rests keep the silence it owes the recording
+// well within the ring.
 constexpr int idleBuffersBeforeRest = 8;
+constexpr auto longestRest = std::chrono::milliseconds(200);
 constexpr auto longestRecordingRest = std::chrono::milliseconds(100);
 
 // Samples of 48 kHz in `elapsed`, exactly (no drift however long the run).
@@ -171,12 +173,8 @@ void AudioOutput::restWhileIdle() {
     restingSince_ = std::chrono::steady_clock::now();
   }
   std::unique_lock wait(restMutex_);
-  const auto woken = [&] { return wakeRequested_ || closing_; };
-  if (recording_ != nullptr) {
-    restSignal_.wait_for(wait, longestRecordingRest, woken);
-  } else {
-    restSignal_.wait(wait, woken);
-  }
+  restSignal_.wait_for(wait, recording_ != nullptr ? longestRecordingRest : longestRest,
+                       [&] { return wakeRequested_ || closing_; });
   wait.unlock();
   // The rest is over: the buffer that follows runs from now.
   const std::lock_guard holdSource(sourceLock_);
