@@ -63,10 +63,12 @@ bool wholeNumber(const std::string& text, long low, long high, int& value) {
 }
 
 // "A<separator>B" as two whole numbers within [low, high].
-bool numberPair(const std::string& text, char separator, long low, long high, int& a, int& b) {
+// Two whole numbers split by `separator`, the first from lowA, the second
+// from lowB, both up to `high`.
+bool numberPair(const std::string& text, char separator, long lowA, long lowB, long high, int& a, int& b) {
   const std::size_t split = text.find(separator);
   if (split == std::string::npos) return false;
-  return wholeNumber(text.substr(0, split), low, high, a) && wholeNumber(text.substr(split + 1), low, high, b);
+  return wholeNumber(text.substr(0, split), lowA, high, a) && wholeNumber(text.substr(split + 1), lowB, high, b);
 }
 
 }  // namespace
@@ -232,8 +234,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     options.fullscreenGiven = true;
   }
   if (size->count() > 0) {
-    if (!numberPair(sizeText, 'x', minimumWindowWidth, maximumWindowSide, options.windowWidth, options.windowHeight) ||
-        options.windowHeight < minimumWindowHeight) {
+    if (!numberPair(sizeText, 'x', minimumWindowWidth, minimumWindowHeight, maximumWindowSide, options.windowWidth,
+                    options.windowHeight)) {
       return refuse("--window-size: " + inQuotes(sizeText) + " is not a size WIDTHxHEIGHT from " +
                     std::to_string(minimumWindowWidth) + "x" + std::to_string(minimumWindowHeight) + " to " +
                     std::to_string(maximumWindowSide) + "x" + std::to_string(maximumWindowSide));
@@ -242,7 +244,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (position->count() > 0) {
     int x = 0;
     int y = 0;
-    if (!numberPair(positionText, ',', -maximumWindowSide, maximumWindowSide, x, y)) {
+    if (!numberPair(positionText, ',', -maximumWindowSide, -maximumWindowSide, maximumWindowSide, x, y)) {
       return refuse("--window-position: " + inQuotes(positionText) + " is not a place X,Y in pixels");
     }
     options.windowPosition = std::pair{x, y};

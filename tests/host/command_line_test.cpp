@@ -124,4 +124,25 @@ TEST(CommandLine, WindowOptionsArePassedOn) {
   EXPECT_EQ(plain.options.startTime.hours, 12);
 }
 
+TEST(CommandLine, WindowSizeRunsFromTheSmallestWindowToTheLargestSide) {
+  struct Case {
+    std::string size;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"320x240", true},    {"319x240", false},   {"320x239", false}, {"16384x16384", true},
+      {"16385x240", false}, {"320x16385", false}, {"1280x960", true}, {"0x0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const host::CommandLine line = parse({"--window-size", c.size});
+    EXPECT_EQ(line.run, c.taken) << line.error;
+    if (c.taken) {
+      EXPECT_EQ(std::to_string(line.options.windowWidth) + "x" + std::to_string(line.options.windowHeight), c.size);
+    } else {
+      EXPECT_NE(line.error.find("from 320x240 to 16384x16384"), std::string::npos) << line.error;
+    }
+  }
+}
+
 }  // namespace
