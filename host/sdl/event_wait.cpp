@@ -7,7 +7,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <climits>
+#include <ctime>
 
 namespace host::sdl {
 
@@ -30,7 +32,7 @@ int connectionOf(SDL_Window* window) {
 
 }  // namespace
 
-EventWait::EventWait(SDL_Window* window, std::uint32_t wakeEvent) : wakeEvent_(wakeEvent) {
+EventWait::EventWait(SDL_Window* window) {
   connection_ = connectionOf(window);
   if (connection_ >= 0 && pipe2(pipe_, O_NONBLOCK | O_CLOEXEC) != 0) {
     pipe_[0] = pipe_[1] = -1;
@@ -45,51 +47,60 @@ EventWait::~EventWait() {
   }
 }
 
-void EventWait::waitAndHandle(int timeout_ms, const std::function<void(const SDL_Event&)>& handle) {
+void EventWait::waitAndHandle(long long timeout_us, const std::function<void(const SDL_Event&)>& handle) {
   SDL_Event event;
   if (connection_ < 0) {
-    if (SDL_WaitEventTimeout(&event, timeout_ms < 0 ? -1 : timeout_ms) == 0) return;
+    bool handled = false;
+    while (SDL_PollEvent(&event) != 0) {
+      handle(event);
+      handled = true;
+    }
+    if (handled || timeout_us == 0) return;
+    const long long timeout_ms = timeout_us < 0 ? -1 : std::min<long long>((timeout_us + 999) / 1000, INT_MAX);
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout_ms)) == 0) return;
     handle(event);
     while (SDL_PollEvent(&event) != 0) handle(event);
     return;
   }
-  // What the window system sent already (read while drawing, say) is in
-  // SDL's and Xlib's queues, where poll(2) cannot see it: take it first.
+  // Events read off the connection by a drawing call wait in Xlib's queue,
+  // where poll(2) cannot see them, and SDL's own may hold some: take them
+  // first. Otherwise the connection is only read when poll says it has
+  // something, so an idle or timed wait costs one system call.
+  if ((unread_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) && takeEvents(handle)) return;
+  if (timeout_us == 0) return;
+  if (sleep(timeout_us)) takeEvents(handle);
+}
+
+void EventWait::noteDrawn() { unread_ = true; }
+
+bool EventWait::takeEvents(const std::function<void(const SDL_Event&)>& handle) {
+  unread_ = false;
+  SDL_PumpEvents();
+  SDL_Event event;
   bool handled = false;
-  while (SDL_PollEvent(&event) != 0) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     handle(event);
     handled = true;
   }
-  if (handled) return;
-  sleep(timeout_ms);
-  while (SDL_PollEvent(&event) != 0) handle(event);
+  // Handling may have asked the window system something, reading more.
+  unread_ = handled;
+  return handled;
 }
 
-void EventWait::sleep(int timeout_ms) {
+bool EventWait::sleep(long long timeout_us) {
   pollfd watched[2] = {{connection_, POLLIN, 0}, {pipe_[0], POLLIN, 0}};
-  if (!wakePending_.load()) {
-    // A signal ends it as well (EINTR); the loop looks at its flags then.
-    ::poll(watched, 2, timeout_ms);
+  timespec timeout{};
+  timeout.tv_sec = static_cast<time_t>(timeout_us / 1'000'000);
+  timeout.tv_nsec = static_cast<long>(timeout_us % 1'000'000 * 1000);
+  // A signal ends it as well (EINTR, or its byte in the pipe); the caller
+  // looks at its flags then.
+  if (::ppoll(watched, 2, timeout_us < 0 ? nullptr : &timeout, nullptr) <= 0) return false;
+  if ((watched[1].revents & POLLIN) != 0) {
+    char bytes[64];
+    while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
+    }
   }
-  // Every wake so far is answered by this return: empty the pipe.
-  wakePending_.store(false);
-  char bytes[64];
-  while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
-  }
-}
-
-void EventWait::wake() {
-  if (connection_ < 0) {
-    SDL_Event event{};
-    event.type = wakeEvent_;
-    SDL_PushEvent(&event);
-    return;
-  }
-  // One byte per wait is enough: later wakes before the loop wakes are one.
-  if (wakePending_.exchange(true)) return;
-  const char byte = 1;
-  while (::write(pipe_[1], &byte, 1) < 0 && errno == EINTR) {
-  }
+  return watched[0].revents != 0;
 }
 
 }  // namespace host::sdl

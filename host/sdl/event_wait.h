@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
-// How the event loop sleeps: until the window system has something for it,
-// another thread wakes it, or its timeout ends.
+// How the window host sleeps: until the window system has something for
+// it, a stop signal comes, or its timeout ends, to the microsecond.
 //
-// SDL's own wait wakes a sleeping loop from another thread by sending an
-// event through the window system (on X11 a message to the server, which
-// sends it back): a round trip through the X server for every picture the
-// program hands over. Here the loop sleeps in poll(2) on the window
-// system's connection and on a pipe of its own instead; a wake is one byte
-// written into the pipe. Where the window system has no connection to watch
-// (or the pipe cannot be made) SDL's own wait and wake are used.
+// It sleeps in ppoll(2) on the window system's connection and on a pipe that
+// the stop signals write into, so that a timeout is exact (SDL's own wait
+// counts in whole milliseconds) and a signal ends the wait whichever thread
+// it lands on. Where the window system has no connection to watch (or the
+// pipe cannot be made) SDL's own wait is used, to the millisecond.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 
 union SDL_Event;
@@ -22,32 +18,34 @@ namespace host::sdl {
 
 class EventWait {
  public:
-  // `wakeEvent`: the event SDL's own wake sends, where that is used.
-  EventWait(SDL_Window* window, std::uint32_t wakeEvent);
+  explicit EventWait(SDL_Window* window);
   ~EventWait();
   EventWait(const EventWait&) = delete;
   EventWait& operator=(const EventWait&) = delete;
 
-  // Waits up to `timeout_ms` (negative: no limit) for an event or a wake,
-  // then hands every waiting event to `handle`. Returns at once, without
-  // sleeping, when events were already waiting. Main thread.
-  void waitAndHandle(int timeout_ms, const std::function<void(const SDL_Event&)>& handle);
+  // Hands every waiting event to `handle`. If none was waiting, sleeps up to
+  // `timeout_us` (negative: no limit; 0: not at all) for one and hands over
+  // what came.
+  void waitAndHandle(long long timeout_us, const std::function<void(const SDL_Event&)>& handle);
 
-  // Ends the current or next wait. Any thread; async-signal-safe when the
-  // pipe is in use (`signalWakeFd`).
-  void wake();
-  // The pipe's writing end (a signal handler may write a byte into it), or
+  // A drawing call may have read events off the connection: the next wait
+  // takes them first.
+  void noteDrawn();
+
+  // The pipe's writing end, for a signal handler to write a byte into, or
   // -1 when SDL's wait is used.
   int signalWakeFd() const { return pipe_[1]; }
 
  private:
-  // Sleeps in poll(2) on the connection and the pipe, then empties the pipe.
-  void sleep(int timeout_ms);
+  // Sleeps in ppoll(2) on the connection and the pipe, then empties the
+  // pipe. Whether the connection has something to read.
+  bool sleep(long long timeout_us);
+  // Reads the connection and hands every event over; whether there was one.
+  bool takeEvents(const std::function<void(const SDL_Event&)>& handle);
 
-  std::uint32_t wakeEvent_;
   int connection_ = -1;
+  bool unread_ = true;  // the connection may hold events poll(2) cannot see
   int pipe_[2] = {-1, -1};
-  std::atomic<bool> wakePending_{false};
 };
 
 }  // namespace host::sdl

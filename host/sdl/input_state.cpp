@@ -58,9 +58,9 @@ void InputState::waitUntil(Clock::time_point deadline, bool wakeOnInput) {
                       [&] { return closeRequested_ || (wakeOnInput && inputSerial_ != serialAtStart); });
 }
 
-void InputState::waitForInput() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return closeRequested_ || inputSerial_ != serialSeen_; });
+bool InputState::unseenInput() const {
+  std::lock_guard lock(mutex_);
+  return inputSerial_ != serialSeen_;
 }
 
 }  // namespace host::sdl

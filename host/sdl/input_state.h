@@ -41,9 +41,9 @@ class InputState {
   // Waits until `deadline`, a close request, or (when `wakeOnInput`) new
   // input since the call began. Returns at once if a close was requested.
   void waitUntil(Clock::time_point deadline, bool wakeOnInput);
-  // Sleeps until input comes that the last takeKey or mouse call did not
-  // see (a key, a change of the mouse), or a close is asked for.
-  void waitForInput();
+  // Whether input came that the last takeKey or mouse call did not see (a
+  // key, a change of the mouse).
+  bool unseenInput() const;
 
  private:
   mutable std::mutex mutex_;

@@ -7,11 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
-#include <thread>
-
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
 #include "host/common/command_line.h"
 #include "host/common/settings_file.h"
@@ -68,12 +63,11 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
 
 }  // namespace
 
-SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-                 Clock::time_point started, std::unique_ptr<WavWriter> wav)
+SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, Clock::time_point started,
+                 std::unique_ptr<WavWriter> wav)
     : options_(options),
       window_(std::move(window)),
-      wakeEvent_(wakeEvent),
-      events_(window_ ? window_->sdlWindow() : nullptr, wakeEvent),
+      events_(window_ ? window_->sdlWindow() : nullptr),
       started_(started),
       timing_(TimingLog::wanted(), started),
       wav_(std::move(wav)),
@@ -90,17 +84,6 @@ SdlHost::~SdlHost() { shutDown(); }
 // --- the run ---
 
 int SdlHost::run(const std::function<Ending()>& program) {
-  Ending ending;
-  std::thread worker([&] {
-#ifdef __linux__
-    // Named, so that per-thread figures (top -H, /proc) tell it apart.
-    pthread_setname_np(pthread_self(), "program");
-#endif
-    ending = runGuarded(program);
-    programDone_.store(true);
-    wakeEventLoop();
-  });
-  // Setting up drawing takes a while; the program starts meanwhile.
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");
@@ -109,8 +92,14 @@ int SdlHost::run(const std::function<Ending()>& program) {
     warn("cannot draw into the window: " + error);
     input_.requestClose();
   }
-  runEventLoop();
-  worker.join();
+  redrawSpacing_ = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(window_->refreshPeriodSeconds() * redrawSpacingShare));
+  loopStart_ = Clock::now();
+  nextRedraw_ = loopStart_;
+  // A stop signal wakes the wait for events too.
+  wakeOnStopSignal(events_.signalWakeFd());
+  // The program runs on this thread; the window is served whenever it waits.
+  const Ending ending = runGuarded(program);
   shutDown();
   if (!drawing) return 1;
   const bool outputFailed = outputFailed_ || options_.outputFailedBefore;
@@ -154,57 +143,59 @@ void SdlHost::setIcon(const IconPicture& icon) {
   window_->setIcon(icon.size, rgba);
 }
 
-void SdlHost::wakeEventLoop() { events_.wake(); }
-
 // --- main thread: events and drawing ---
 
-void SdlHost::runEventLoop() {
-  const auto redrawSpacing = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(window_->refreshPeriodSeconds() * redrawSpacingShare));
-  const Clock::time_point loopStart = Clock::now();
-  Clock::time_point nextRedraw = loopStart;
-  bool redraw = false;
-  bool blankShown = false;
-  // A stop signal wakes the loop too.
-  wakeOnStopSignal(events_.signalWakeFd());
+void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
   const auto handleEvent = [this](const SDL_Event& event) { handle(event); };
-  while (!programDone_.load()) {
+  // What came meanwhile is taken at once, even if the program does not wait.
+  events_.waitAndHandle(0, handleEvent);
+  for (;;) {
     if (stopRequested()) input_.requestClose();
-    int longestWaitMs = -1;
-    if (recording_) {
-      longestWaitMs = longestEventWaitRecordingMs;
-    } else if (!firstFrameShown_ || !audioOpened_.load()) {
-      longestWaitMs = longestEventWaitStartingMs;
-    }
-    int waitMs = longestWaitMs;
-    if (redraw) {
-      const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();
-      const long long longest = longestWaitMs < 0 ? std::numeric_limits<int>::max() : longestWaitMs;
-      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longest));
-    }
-    events_.waitAndHandle(waitMs, handleEvent);
     drainRecording();
-    startAudioIfDue(loopStart);
-    if (takeNewPicture() || windowNeedsDraw_) redraw = true;
-    windowNeedsDraw_ = false;
-    // Nothing is drawn before the program's first picture (so it is not
-    // held up behind a blank one) unless the program is slow to show it.
-    if (!programPictureTaken_) {
-      redraw = !blankShown && Clock::now() - loopStart >= blankPageDelay;
-      blankShown = blankShown || redraw;
+    startAudioIfDue();
+    drawIfDue();
+    if (input_.closeRequested() || (wakeOnInput && input_.unseenInput())) return;
+    const Clock::time_point now = Clock::now();
+    if (until && now >= *until) return;
+    // Until the program's deadline, the next redraw, or (while a recording
+    // is made or the start-up's steps are due) the next look at those.
+    std::optional<Clock::time_point> wakeAt = until;
+    const auto earliest = [&wakeAt](Clock::time_point at) {
+      if (!wakeAt || at < *wakeAt) wakeAt = at;
+    };
+    if (redraw_) earliest(nextRedraw_);
+    if (recording_) {
+      earliest(now + std::chrono::milliseconds(longestEventWaitRecordingMs));
+    } else if (!firstFrameShown_ || !audioOpened_) {
+      earliest(now + std::chrono::milliseconds(longestEventWaitStartingMs));
     }
-    if (redraw && Clock::now() >= nextRedraw) {
-      const auto drawStart = Clock::now();
-      window_->draw();
-      redraw = false;
-      nextRedraw = drawStart + redrawSpacing;
-      if (!firstFrameShown_ && programPictureTaken_) {
-        firstFrameShown_ = true;
-        timing_.firstFrameShown();
-      }
-    }
+    const long long wait_us =
+        wakeAt ? std::max<long long>(0, std::chrono::ceil<std::chrono::microseconds>(*wakeAt - now).count()) : -1;
+    events_.waitAndHandle(wait_us, handleEvent);
+  }
+}
+
+void SdlHost::drawIfDue() {
+  if (takeNewPicture() || windowNeedsDraw_) redraw_ = true;
+  windowNeedsDraw_ = false;
+  // Nothing is drawn before the program's first picture (so it is not
+  // held up behind a blank one) unless the program is slow to show it.
+  if (!programPictureTaken_) {
+    redraw_ = !blankShown_ && Clock::now() - loopStart_ >= blankPageDelay;
+    blankShown_ = blankShown_ || redraw_;
+  }
+  if (!redraw_) return;
+  const auto drawStart = Clock::now();
+  if (drawStart < nextRedraw_) return;
+  window_->draw();
+  events_.noteDrawn();
+  redraw_ = false;
+  nextRedraw_ = drawStart + redrawSpacing_;
+  if (!firstFrameShown_ && programPictureTaken_) {
+    firstFrameShown_ = true;
+    timing_.firstFrameShown();
     // The sound starts right after the first picture is up.
-    startAudioIfDue(loopStart);
+    startAudioIfDue();
   }
 }
 
@@ -212,15 +203,15 @@ void SdlHost::runEventLoop() {
 // picture is up, so it does not hold the picture up; sooner if the program
 // waits for its sound, and after blankPageDelay at the latest. It runs on
 // this thread, as all of SDL's setting up does.
-void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
-  if (audioOpened_.load()) return;
-  const bool due = firstFrameShown_ || audioWanted_.load() || Clock::now() - loopStart >= blankPageDelay;
+void SdlHost::startAudioIfDue() {
+  if (audioOpened_) return;
+  const bool due = firstFrameShown_ || audioWanted_ || Clock::now() - loopStart_ >= blankPageDelay;
   if (!due) return;
   // Muted, the sound server is not even asked (no stream is opened either).
   if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audio_.setUnavailable(SDL_GetError());
   timing_.startupStep("audio started");
   audio_.open();
-  audioOpened_.store(true);
+  audioOpened_ = true;
   timing_.startupStep("audio device open");
 }
 
@@ -359,25 +350,27 @@ void SdlHost::emptyPoll(PollOf what) {
   const std::uint64_t now_us = sinceStart_us();
   if (what == PollOf::clock) clockPolled_ = true;
   const std::uint64_t wait_us = idleRule_.emptyPoll(now_us);
-  if (wait_us == 0) return;
+  if (wait_us == 0) {
+    serve(now, true);
+    return;
+  }
   if (idleRule_.idleFor_us(now_us) < longIdle_us) {
-    input_.waitUntil(now + std::chrono::microseconds(wait_us), true);
+    serve(now + std::chrono::microseconds(wait_us), true);
     return;
   }
   // Long idle. A program that only waits for input sleeps until input
   // comes (or the run is closed): nothing else can end its wait. One that
   // reads the clock meanwhile wakes now and then, for the clock moves on.
   if (clockPolled_) {
-    input_.waitUntil(now + std::chrono::microseconds(longIdleWait_us), true);
+    serve(now + std::chrono::microseconds(longIdleWait_us), true);
   } else {
-    input_.waitForInput();
+    serve(std::nullopt, true);
   }
 }
 
 void SdlHost::present(const Frame& frame) {
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (frame.indices.size() != pixelCount) return;
-  bool wakeLoop = false;
   {
     std::lock_guard hold(pictureMutex_);
     PageRegion changed;
@@ -395,11 +388,9 @@ void SdlHost::present(const Frame& frame) {
     pictureChanged_.add(changed);
     picturePalette_ = frame.palette;
     havePicture_ = true;
-    wakeLoop = !pictureWaiting_;
     pictureWaiting_ = true;
   }
   timing_.pictureMade();
-  if (wakeLoop) wakeEventLoop();
 }
 
 std::optional<BiosKey> SdlHost::takeKey() {
@@ -443,10 +434,8 @@ void SdlHost::letPass(std::chrono::microseconds span) {
   // (SPEED 0) idles between its polls like any other wait for input.
   if (span.count() > 0) activity();
   const auto deadline = passDeadline_.next(Clock::now(), span);
-  while (Clock::now() < deadline) {
-    input_.waitUntil(deadline, false);
-    throwIfClosing();
-  }
+  serve(deadline, false);
+  throwIfClosing();
 }
 
 void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
@@ -457,7 +446,9 @@ void SdlHost::releaseAudio() { audio_.unlock(); }
 void SdlHost::awaitAudio() {
   throwIfClosing();
   activity();
-  if (!audioOpened_.load() && !audioWanted_.exchange(true)) wakeEventLoop();
+  // The sound opens at once if it is not open yet.
+  audioWanted_ = true;
+  serve(Clock::now(), false);
   audio_.awaitBuffer();
   throwIfClosing();
 }
@@ -542,13 +533,11 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     return nullptr;
   }
   timing.startupStep("window open");
-  Uint32 wakeEvent = SDL_RegisterEvents(1);
-  if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
   SDL_StartTextInput();
   // The audio subsystem starts later, on the main thread, once the first
   // picture is up.
   timing.reached("window open");
-  auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
+  auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), started, std::move(wav));
   host->keepSettingsIn(settings);
   return host;
 }

@@ -36,8 +36,8 @@ class SdlHost final : public HostBase {
  public:
   // Video must be initialised; `window` open.
   // `wav`: the open WAV file of --wav, or null.
-  SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-          std::chrono::steady_clock::time_point started, std::unique_ptr<WavWriter> wav);
+  SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::chrono::steady_clock::time_point started,
+          std::unique_ptr<WavWriter> wav);
   ~SdlHost() override;
 
   int run(const std::function<Ending()>& program) override;
@@ -66,7 +66,13 @@ class SdlHost final : public HostBase {
 
   // --- main thread ---
   void saveWindowSettings();
-  void runEventLoop();
+  // Handles the window's events, draws what is due and starts the sound
+  // when due, sleeping meanwhile: until `until` (none: no limit) or, when
+  // `wakeOnInput`, until input comes that the program has not seen; and
+  // always when the run is to close. Takes waiting events first, even with
+  // `until` already past.
+  void serve(std::optional<std::chrono::steady_clock::time_point> until, bool wakeOnInput);
+  void drawIfDue();
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_Event& event);
   void takeScreenshot();
@@ -74,7 +80,6 @@ class SdlHost final : public HostBase {
   void drainRecording();
   void finishRecording();
   void shutDown();
-  void wakeEventLoop();
 
   // --- program thread ---
   void throwIfClosing();
@@ -92,7 +97,6 @@ class SdlHost final : public HostBase {
   std::string settingsPath_;
   WindowPlace finalPlace_;  // the window as it was when it closed
   std::unique_ptr<Window> window_;
-  std::uint32_t wakeEvent_;
   EventWait events_;
   std::chrono::steady_clock::time_point started_;
   TimingLog timing_;
@@ -111,9 +115,14 @@ class SdlHost final : public HostBase {
   bool havePicture_ = false;
   bool programPictureTaken_ = false;  // main thread: a picture of the program's is up
   bool firstFrameShown_ = false;
-  bool windowNeedsDraw_ = false;  // main thread: the window lost its picture
-
-  std::atomic<bool> programDone_{false};
+  bool windowNeedsDraw_ = false;  // the window lost its picture
+  // Drawing: at most once per refresh, nothing before the first picture
+  // unless it is slow to come.
+  std::chrono::steady_clock::time_point loopStart_;
+  std::chrono::steady_clock::time_point nextRedraw_;
+  std::chrono::steady_clock::duration redrawSpacing_{};
+  bool redraw_ = false;
+  bool blankShown_ = false;
 
   // Program thread only.
   PassDeadline passDeadline_;
@@ -126,9 +135,9 @@ class SdlHost final : public HostBase {
   // The sound starts on the main thread once the first picture is up (so
   // that opening the device does not hold the picture up), or sooner if
   // the program waits for it.
-  void startAudioIfDue(std::chrono::steady_clock::time_point loopStart);
-  std::atomic<bool> audioOpened_{false};
-  std::atomic<bool> audioWanted_{false};
+  void startAudioIfDue();
+  bool audioOpened_ = false;
+  bool audioWanted_ = false;
 
   std::unique_ptr<SampleRing> recording_;
   bool outputFailed_ = false;  // an output file could not be written
