@@ -22,6 +22,20 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
   return opaque | redBlue | green;
 }
 
+// blend over a run of pixels, byte by byte: the same values (each channel
+// is rounded down on its own, and alpha stays 255), in a form the compiler
+// turns into 16-bit vector multiplies.
+void blendRun(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight, std::uint32_t* out, int count) {
+  const auto keep = static_cast<std::uint16_t>(fullWeight - weight);
+  const auto take = static_cast<std::uint16_t>(weight);
+  const auto* from = reinterpret_cast<const std::uint8_t*>(a);
+  const auto* other = reinterpret_cast<const std::uint8_t*>(b);
+  auto* to = reinterpret_cast<std::uint8_t*>(out);
+  for (int i = 0; i < 4 * count; ++i) {
+    to[i] = static_cast<std::uint8_t>((from[i] * keep + other[i] * take) >> fractionBits);
+  }
+}
+
 // Red at bit 32, blue at bit 0: room for the products of two blends each.
 inline std::uint64_t spreadRedBlue(std::uint32_t pixel) {
   return (static_cast<std::uint64_t>(pixel & 0xFF0000u) << 16) | (pixel & 0xFFu);
@@ -64,14 +78,18 @@ void PictureScaler::setOutput(Size output) {
   columns_ = tapsFor(Frame::width, scaled.width / Frame::width, picture_.width);
   rows_ = tapsFor(Frame::height, scaled.height / Frame::height, picture_.height);
   columnsBlend_ = std::any_of(columns_.begin(), columns_.end(), [](const Tap& tap) { return tap.weight != 0; });
+  columnSource_.clear();
+  if (!columnsBlend_) {
+    for (const Tap& tap : columns_) columnSource_.push_back(tap.first);
+  }
 }
 
 Rect PictureScaler::outputRectFor(const PageRect& area) const {
   if (area.empty() || columns_.empty() || rows_.empty()) return Rect{};
   // Taps run in order, so the pixels that read the area are one run.
   auto span = [](const std::vector<Tap>& taps, int from, int to) -> std::pair<int, int> {
-    const auto begin = std::find_if(taps.begin(), taps.end(), [from](const Tap& t) { return t.second >= from; });
-    const auto end = std::find_if(begin, taps.end(), [to](const Tap& t) { return t.first >= to; });
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [from](const Tap& t) { return t.second < from; });
+    const auto end = std::partition_point(begin, taps.end(), [to](const Tap& t) { return t.first < to; });
     return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
   };
   const auto [left, right] = span(columns_, area.x, area.right());
@@ -95,6 +113,27 @@ void PictureScaler::scale(std::span<const std::uint32_t> page, Rect area, std::u
   blendedRedBlue_.resize(static_cast<std::size_t>(Frame::width));
   blendedGreen_.resize(static_cast<std::size_t>(Frame::width));
   blendedRounded_.resize(static_cast<std::size_t>(Frame::width));
+
+  if (!columnsBlend_) {
+    // Each output column shows one page column: per row, at most one blend
+    // of two page rows, then a plain gather.
+    const int* source = columnSource_.data() + (left - picture_.x);
+    for (int y = top; y < bottom; ++y) {
+      const Tap& row = rows_[static_cast<std::size_t>(y - picture_.y)];
+      const std::uint32_t* upper = page.data() + static_cast<std::size_t>(row.first) * Frame::width;
+      std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y) * pitchPixels + left;
+      if (row.weight == 0) {
+        std::copy(upper + firstColumn, upper + lastColumn + 1, blendedRounded_.begin() + firstColumn);
+      } else {
+        const std::uint32_t* lower = page.data() + static_cast<std::size_t>(row.second) * Frame::width;
+        blendRun(upper + firstColumn, lower + firstColumn, row.weight, blendedRounded_.data() + firstColumn,
+                 lastColumn - firstColumn + 1);
+      }
+      const std::uint32_t* from = blendedRounded_.data();
+      for (int i = 0; i < count; ++i) target[i] = from[source[i]] | opaque;
+    }
+    return;
+  }
 
   for (int y = top; y < bottom; ++y) {
     const Tap& row = rows_[static_cast<std::size_t>(y - picture_.y)];

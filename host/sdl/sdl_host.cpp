@@ -39,24 +39,35 @@ constexpr auto blankPageDelay = std::chrono::milliseconds(250);
 constexpr std::uint64_t longIdle_us = 200'000;
 constexpr std::uint64_t longIdleWait_us = 10'000;
 
-// Copies the rows of `changed` that differ from `picture` into it; returns
-// the part that really differed.
+// Copies the pixels of `changed` that differ from `picture` into it; returns
+// the part that really differed (per rectangle, the rows and columns from
+// the first difference to the last).
 PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegion& changed,
                            std::vector<std::uint8_t>& picture) {
   PageRegion differed;
   for (const PageRect& area : changed.rects()) {
     int first = -1;
     int last = -1;
+    int left = area.right();
+    int right = area.x;
     for (int y = area.y; y < area.bottom(); ++y) {
       const std::size_t start = static_cast<std::size_t>(y) * Frame::width + static_cast<std::size_t>(area.x);
       const auto from = indices.begin() + static_cast<std::ptrdiff_t>(start);
       const auto to = picture.begin() + static_cast<std::ptrdiff_t>(start);
-      if (std::equal(from, from + area.width, to)) continue;
-      std::copy(from, from + area.width, to);
+      const auto end = from + area.width;
+      const auto firstDiffering = std::mismatch(from, end, to).first;
+      if (firstDiffering == end) continue;
+      const auto lastDiffering =
+          std::mismatch(std::make_reverse_iterator(end), std::make_reverse_iterator(firstDiffering),
+                        std::make_reverse_iterator(to + area.width))
+              .first.base();
+      left = std::min(left, area.x + static_cast<int>(firstDiffering - from));
+      right = std::max(right, area.x + static_cast<int>(lastDiffering - from));
+      std::copy(firstDiffering, lastDiffering, to + (firstDiffering - from));
       if (first < 0) first = y;
       last = y;
     }
-    if (first >= 0) differed.add(PageRect{area.x, first, area.width, last - first + 1});
+    if (first >= 0) differed.add(PageRect{left, first, right - left, last - first + 1});
   }
   return differed;
 }
