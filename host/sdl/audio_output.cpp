@@ -17,9 +17,9 @@ constexpr int requestedBufferFrames = 512;
 constexpr auto silentClockStep = std::chrono::milliseconds(5);
 constexpr auto bufferWaitLimit = std::chrono::milliseconds(2);
 // The sound must be idle this many buffers in a row before the device
-// thread rests, and rests at most this long at a time: the sound's clock
-// moves on at each end of a rest even if the program looks at nothing. While
-// a recording is made, shorter rests keep the silence it owes the recording
+// thread rests. Resting, it moves the sound's clock on this often even if
+// the program looks at nothing. While a recording is made it rests at most
+// the shorter time at a stretch, so the silence it owes the recording stays
 // well within the ring.
 constexpr int idleBuffersBeforeRest = 8;
 constexpr auto longestRest = std::chrono::milliseconds(200);
@@ -173,8 +173,21 @@ void AudioOutput::restWhileIdle() {
     restingSince_ = std::chrono::steady_clock::now();
   }
   std::unique_lock wait(restMutex_);
-  restSignal_.wait_for(wait, recording_ != nullptr ? longestRecordingRest : longestRest,
-                       [&] { return wakeRequested_ || closing_; });
+  const auto woken = [&] { return wakeRequested_ || closing_; };
+  if (recording_ != nullptr) {
+    restSignal_.wait_for(wait, longestRecordingRest, woken);
+  } else {
+    // The device waits meanwhile; only the sound's clock is moved on now
+    // and then, which costs no trip through the sound server.
+    while (!restSignal_.wait_for(wait, longestRest, woken)) {
+      wait.unlock();
+      {
+        const std::lock_guard holdSource(sourceLock_);
+        catchUp();
+      }
+      wait.lock();
+    }
+  }
   wait.unlock();
   // The rest is over: the buffer that follows runs from now.
   const std::lock_guard holdSource(sourceLock_);

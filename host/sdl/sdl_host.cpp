@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
@@ -39,6 +40,24 @@ constexpr auto blankPageDelay = std::chrono::milliseconds(250);
 constexpr std::uint64_t longIdle_us = 200'000;
 constexpr std::uint64_t longIdleWait_us = 10'000;
 
+// The offsets of the first and one past the last byte in which a and b
+// differ, or {count, count} when they are equal; eight bytes at a time.
+std::pair<std::size_t, std::size_t> differingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  const auto word = [](const std::uint8_t* bytes) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  };
+  std::size_t first = 0;
+  while (first + 8 <= count && word(a + first) == word(b + first)) first += 8;
+  while (first < count && a[first] == b[first]) ++first;
+  if (first == count) return {count, count};
+  std::size_t end = count;
+  while (end >= first + 8 && word(a + end - 8) == word(b + end - 8)) end -= 8;
+  while (end > first && a[end - 1] == b[end - 1]) --end;
+  return {first, end};
+}
+
 // Copies the pixels of `changed` that differ from `picture` into it; returns
 // the part that really differed (per rectangle, the rows and columns from
 // the first difference to the last).
@@ -50,20 +69,16 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
     int last = -1;
     int left = area.right();
     int right = area.x;
+    const auto width = static_cast<std::size_t>(area.width);
     for (int y = area.y; y < area.bottom(); ++y) {
       const std::size_t start = static_cast<std::size_t>(y) * Frame::width + static_cast<std::size_t>(area.x);
-      const auto from = indices.begin() + static_cast<std::ptrdiff_t>(start);
-      const auto to = picture.begin() + static_cast<std::ptrdiff_t>(start);
-      const auto end = from + area.width;
-      const auto firstDiffering = std::mismatch(from, end, to).first;
-      if (firstDiffering == end) continue;
-      const auto lastDiffering =
-          std::mismatch(std::make_reverse_iterator(end), std::make_reverse_iterator(firstDiffering),
-                        std::make_reverse_iterator(to + area.width))
-              .first.base();
-      left = std::min(left, area.x + static_cast<int>(firstDiffering - from));
-      right = std::max(right, area.x + static_cast<int>(lastDiffering - from));
-      std::copy(firstDiffering, lastDiffering, to + (firstDiffering - from));
+      const std::uint8_t* from = indices.data() + start;
+      std::uint8_t* to = picture.data() + start;
+      const auto [begin, end] = differingSpan(from, to, width);
+      if (begin == end) continue;
+      std::copy(from + begin, from + end, to + begin);
+      left = std::min(left, area.x + static_cast<int>(begin));
+      right = std::max(right, area.x + static_cast<int>(end));
       if (first < 0) first = y;
       last = y;
     }
