@@ -33,11 +33,21 @@ bare() {
   sleep 1
 }
 
+# wait_for_silence: until the audio thread is at rest (the title's last tune
+# plays on at the prompt): fewer than 10 runs in a second, 40 s at most.
+wait_for_silence() {
+  for _ in $(seq 40); do
+    runs=$(thread_deltas 1 | awk '$2 == "SDLAudioP2" {n += $7 - $4} END {print n + 0}')
+    [ "$runs" -lt 10 ] && return 0
+  done
+  fail "the sound did not fall silent"
+}
+
 game_at_prompt() {
   start periwoxs
   keys space
   wait_for 5 grep -q "key 32/57 taken" "$WORK/stderr.txt" || fail "the title did not take the key"
-  sleep 1
+  wait_for_silence
 }
 
 : >"$WORK/threads.txt"

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the window's event loop hands to the program's thread: the keyboard
-// buffer, the mouse, and the user's request to end the run. The event loop
-// (main thread) writes, the program's thread reads; a reader that has
-// nothing to do can wait briefly for the next input.
+// What the window's events hand to the program: the keyboard buffer, the
+// mouse, and the user's request to end the run. The event handling writes,
+// the program's calls read; both may run on different threads (it is
+// locked), and a reader that has nothing to do can wait briefly for the
+// next input.
 #pragma once
 
 #include <chrono>

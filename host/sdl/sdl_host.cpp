@@ -169,7 +169,7 @@ void SdlHost::setIcon(const IconPicture& icon) {
   window_->setIcon(icon.size, rgba);
 }
 
-// --- main thread: events and drawing ---
+// --- the window: events and drawing ---
 
 void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
   const auto handleEvent = [this](const SDL_Event& event) { handle(event); };
@@ -355,7 +355,7 @@ void SdlHost::finishRecording() {
   recording_.reset();
 }
 
-// --- program thread ---
+// --- the program's calls ---
 
 void SdlHost::throwIfClosing() {
   if (input_.closeRequested()) throw CloseRequested{};

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The SDL2 host: a real window, sound card, keyboard and mouse, wall-clock
-// time. The program runs on a thread of its own; the main thread runs the
-// window's event loop and draws. THREADS.md beside this file says which
-// thread owns what and which lock guards what.
+// time. The program runs on the main thread, which serves the window (its
+// events, drawing, the sound's start) whenever the program waits.
+// THREADS.md beside this file says which thread owns what and which lock
+// guards what.
 #pragma once
 
 #include <array>
@@ -64,7 +65,7 @@ class SdlHost final : public HostBase {
   void holdAudio() override;
   void releaseAudio() override;
 
-  // --- main thread ---
+  // --- the window ---
   void saveWindowSettings();
   // Handles the window's events, draws what is due and starts the sound
   // when due, sleeping meanwhile: until `until` (none: no limit) or, when
@@ -81,7 +82,7 @@ class SdlHost final : public HostBase {
   void finishRecording();
   void shutDown();
 
-  // --- program thread ---
+  // --- the program's calls ---
   void throwIfClosing();
   // What an empty poll looked at: input alone (which the host sees change)
   // or the clock too (which changes by itself).
@@ -102,7 +103,7 @@ class SdlHost final : public HostBase {
   TimingLog timing_;
 
   InputState input_;
-  KeyboardTranslator keyboard_;  // main thread
+  KeyboardTranslator keyboard_;
   std::uint16_t mouseButtons_ = 0;
   PagePoint mousePoint_;
 
@@ -113,7 +114,7 @@ class SdlHost final : public HostBase {
   PageRegion pictureChanged_;  // changed since the window last took it
   bool pictureWaiting_ = false;
   bool havePicture_ = false;
-  bool programPictureTaken_ = false;  // main thread: a picture of the program's is up
+  bool programPictureTaken_ = false;  // a picture of the program's is up
   bool firstFrameShown_ = false;
   bool windowNeedsDraw_ = false;  // the window lost its picture
   // Drawing: at most once per refresh, nothing before the first picture
@@ -124,7 +125,6 @@ class SdlHost final : public HostBase {
   bool redraw_ = false;
   bool blankShown_ = false;
 
-  // Program thread only.
   PassDeadline passDeadline_;
   IdleRule idleRule_;
   bool clockPolled_ = false;  // the clock was read since the last activity
@@ -132,9 +132,9 @@ class SdlHost final : public HostBase {
   // The recording: the ring the audio thread fills and the file it drains
   // into, both there from the start to the end of the run, or neither.
   std::unique_ptr<WavWriter> wav_;
-  // The sound starts on the main thread once the first picture is up (so
-  // that opening the device does not hold the picture up), or sooner if
-  // the program waits for it.
+  // The sound starts once the first picture is up (so that opening the
+  // device does not hold the picture up), or sooner if the program waits
+  // for it.
   void startAudioIfDue();
   bool audioOpened_ = false;
   bool audioWanted_ = false;
