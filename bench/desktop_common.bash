@@ -121,10 +121,11 @@ stop_program() {
 
 keys() { xdotool key --window "$WINDOW" --delay 30 "$@"; }
 
-# thread_times FILE: one line per thread of the program: id, name, exact run
-# time in ns and the number of times it was run (schedstat).
+# thread_times FILE [PID]: one line per thread of the program (or of PID):
+# id, name, exact run time in ns and the number of times it was run
+# (schedstat).
 thread_times() {
-  for task in /proc/"$PROGRAM_PID"/task/*; do
+  for task in /proc/"${2:-$PROGRAM_PID}"/task/*; do
     printf '%s %s %s\n' "$(basename "$task")" "$(tr ' ' '_' <"$task/comm")" "$(cut -d' ' -f1,3 "$task/schedstat")"
   done | sort >"$1"
 }
