@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/host.h"
 
 namespace host::sdl {
@@ -34,6 +38,23 @@ void blendRun(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weig
   for (int i = 0; i < 4 * count; ++i) {
     to[i] = static_cast<std::uint8_t>((from[i] * keep + other[i] * take) >> fractionBits);
   }
+}
+
+// Writes a pixel of the output. The output is the window surface, which the
+// display reads after each draw: streaming stores write it without first
+// fetching each line back from where the display's copy left it.
+inline void putPixel(std::uint32_t* at, std::uint32_t pixel) {
+#if defined(__SSE2__)
+  _mm_stream_si32(reinterpret_cast<int*>(at), static_cast<int>(pixel));
+#else
+  *at = pixel;
+#endif
+}
+
+inline void finishPixels() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 // Red at bit 32, blue at bit 0: room for the products of two blends each.
@@ -130,8 +151,9 @@ void PictureScaler::scale(std::span<const std::uint32_t> page, Rect area, std::u
                  lastColumn - firstColumn + 1);
       }
       const std::uint32_t* from = blendedRounded_.data();
-      for (int i = 0; i < count; ++i) target[i] = from[source[i]] | opaque;
+      for (int i = 0; i < count; ++i) putPixel(target + i, from[source[i]] | opaque);
     }
+    finishPixels();
     return;
   }
 
