@@ -359,6 +359,9 @@ const tests = [
   ['pace', playedPace],
   ['played', playedRun],
   ['layout', () => play.layoutAtShapes(t)],
+  ['taps', async () => {
+    for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
+  }],
 ];
 try {
   for (const [name, run] of tests) {

@@ -126,3 +126,80 @@ export async function layoutAtShapes(t) {
     await page.close();
   }
 }
+
+// Which keys of the game are shown now (their labels for a screen reader).
+const keysShown = (page) =>
+  page.evaluate(() => Array.from(document.querySelectorAll('#keys > button'))
+                  .filter((button) => !button.hidden).map((button) => button.getAttribute('aria-label')));
+
+// The rolls of a game so far, and whether it has ended (a winner, or given up).
+const progress = (page) =>
+  page.evaluate(() => {
+    const kinds = window.periwoxs.trace.map((line) => line.split('\t')[1]);
+    return {
+      rolls: kinds.filter((kind) => kind === 'player1Move' || kind === 'player2Move').length,
+      dice: kinds.filter((kind) => kind === 'rollPlayer1Die' || kind === 'rollPlayer2Die').length,
+      over: kinds.includes('announceWinner') || kinds.includes('gameOverPrompt'),
+      winner: kinds.includes('announceWinner'),
+    };
+  });
+
+// Plays a two-player game to its winner, with `stop` stopping each die
+// once it has rolled a little (a die stopped at once always shows the same face).
+async function playToTheEnd(t, page, what, stop) {
+  for (let turn = 0; turn < 400; ++turn) {
+    // A die rolls that has not stopped yet, or the game is over.
+    const waiting = await t.waitFor(page, () => {
+      const kinds = window.periwoxs.trace.map((line) => line.split('\t')[1]);
+      const count = (pattern) => kinds.filter((kind) => pattern.test(kind)).length;
+      return kinds.includes('announceWinner') || kinds.includes('gameOverPrompt') ||
+             (window.periwoxs.prompt === 'die' && count(/^rollPlayer[12]Die$/) > count(/^player[12]Move$/));
+    }, null, 20000, `${what}: the next die or the winner`);
+    if (!waiting) return null;
+    const now = await progress(page);
+    if (now.over) return now;
+    await t.sleep(5 + ((turn * 7) % 11));
+    await stop(turn);
+    await t.waitFor(page, (n) => window.periwoxs.trace.filter((l) => /^player[12]Move$/.test(l.split('\t')[1])).length > n,
+                    now.rolls, 5000, `${what}: the die stops`);
+  }
+  return progress(page);
+}
+
+// A whole game by taps on a phone: the title, two players, every die (a tap on
+// the picture or on "stop"), "N", the companion's credits, "play again".
+export async function tapGame(t, shape) {
+  console.log(`a whole game by taps at ${shape.name}`);
+  const page = await t.openPage('?speed=' + fastSpeed, viewportOf(shape));
+  const tap = async (selector) => {
+    const { x, y } = await centreOf(page, selector);
+    await page.touchscreen.tap(x, y);
+  };
+  try {
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, `${shape.name}: the title`))) return;
+    t.check(JSON.stringify(await keysShown(page)) === '["start (a key)"]', `${shape.name}: the title's key only`);
+    await tap('#screen');  // a tap on the title is a key
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, `${shape.name}: the tap ends the title`))) return;
+    t.check(JSON.stringify(await keysShown(page)) === '["one player","two players"]', `${shape.name}: the keys 1 and 2 only`);
+    await tap('#keys button[data-key="50"]');
+    const end = await playToTheEnd(t, page, shape.name, (turn) =>
+      tap(turn % 3 === 2 ? '#keys button[data-key="32"][data-for="die"]' : '#screen'));
+    if (!t.check(end && end.winner, `${shape.name}: the game ends with a winner`)) return;
+    console.log(`  ${end.rolls} rolls to the winner`);
+    await t.waitFor(page, () => window.periwoxs.prompt === 'again', null, 5000, `${shape.name}: the question for another game`);
+    t.check(JSON.stringify(await keysShown(page)) === '["yes, play again","no, leave"]', `${shape.name}: the keys Y and N only`);
+    await checkLayout(t, page, shape.name + ' at the winner');
+    await page.screenshot({ path: screenshotPath(shape.name + '-winner') });
+    await tap('#keys button[data-key="78"]');
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'credits', null, 5000, `${shape.name}: the credits`))) return;
+    await t.sleep(200);
+    await tap('#screen');
+    if (!(await t.waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('play-again').hidden,
+                          null, 5000, `${shape.name}: "play again" after the credits`))) return;
+    await checkLayout(t, page, shape.name + ' at the end');
+    await tap('#play-again');
+    await entered(t, page, ['startUp'], 2, `${shape.name}: "play again" starts a new run`);
+  } finally {
+    await page.close();
+  }
+}
