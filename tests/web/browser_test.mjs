@@ -32,7 +32,7 @@ const replays = path.join(sourceDir, 'tests', 'game', 'replays');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function serve(root, urlPath, res) {
+function serve(root, urlPath, res, change) {
   const file = path.normalize(path.join(root, urlPath));
   if (!file.startsWith(root + path.sep)) {
     res.writeHead(403).end();
@@ -43,17 +43,32 @@ function serve(root, urlPath, res) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(data);
+    const body = change ? change(urlPath.slice(1), data) : data;
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(body);
   });
 }
-const server = http.createServer((req, res) => {
-  const { pathname } = new URL(req.url, 'http://localhost');
-  const name = decodeURIComponent(pathname);
-  if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
-  else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+// A server of the site at /, with the replay scripts at /cases/. `change`
+// (name, bytes) => bytes stands for another build of the site.
+async function startServer(change = null) {
+  const server = http.createServer((req, res) => {
+    const { pathname } = new URL(req.url, 'http://localhost');
+    const name = decodeURIComponent(pathname);
+    if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
+    else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change);
+  });
+  server.change = change;
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    setChange: (next) => (server.change = next),
+    close: () => {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+const mainServer = await startServer();
+const origin = mainServer.origin;
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
 const browser = await puppeteer.launch({
@@ -350,7 +365,7 @@ async function playedRun() {
 
 // PERIWOXS_WEB_TESTS=name,name runs only those (while working on one).
 const only = (process.env.PERIWOXS_WEB_TESTS || '').split(',').filter((name) => name !== '');
-const t = { browser, origin, check, waitFor, openPage, sleep };
+const t = { browser, origin, check, waitFor, openPage, sleep, startServer, siteDir };
 const tests = [
   ['scripted', async () => {
     await scriptedCase('title_and_giving_up', { checkSound: true });
@@ -362,6 +377,7 @@ const tests = [
   ['taps', async () => {
     for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
   }],
+  ['offline', () => play.offline(t)],
 ];
 try {
   for (const [name, run] of tests) {
@@ -375,7 +391,7 @@ try {
   console.log('FAIL ' + (error.stack || error));
 } finally {
   await browser.close();
-  server.close();
+  await mainServer.close();
   fs.rmSync(userDataDir, { recursive: true, force: true });
 }
 console.log(failures === 0 ? 'PASS' : `${failures} checks failed`);

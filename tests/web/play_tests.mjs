@@ -4,6 +4,7 @@
 // sideways, a whole game by keys with the controls reached from the
 // keyboard, what it draws at a prompt, bad address values, and a reload
 // without a network.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -201,5 +202,91 @@ export async function tapGame(t, shape) {
     await entered(t, page, ['startUp'], 2, `${shape.name}: "play again" starts a new run`);
   } finally {
     await page.close();
+  }
+}
+
+// Leaves the title, takes two players and stops player 1's die with keys.
+async function playAFewKeys(t, page, what) {
+  if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, `${what}: the title`))) return false;
+  await page.keyboard.press('Space');
+  if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, `${what}: the prompt`))) return false;
+  await page.keyboard.press('2');
+  if (!(await entered(t, page, ['rollPlayer1Die'], 1, `${what}: player 1's die`))) return false;
+  await t.sleep(100);
+  await page.keyboard.press('Space');
+  return entered(t, page, ['player1Move'], 1, `${what}: the die stops`);
+}
+
+const keptBuild = (page) =>
+  page.evaluate(async () => ({
+    controlled: navigator.serviceWorker.controller !== null,
+    caches: (await caches.keys()).filter((name) => name.startsWith('periwoxs-')),
+    css: await (await fetch('page.css')).text(),
+  }));
+
+// Another build of the site, as the server would hold it: page.css with a
+// line of its own, and the service worker that build makes.
+function anotherBuild(siteDir, mark, workerSees = mark) {
+  const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
+  const css = (m) => Buffer.concat([fs.readFileSync(path.join(siteDir, 'page.css')), Buffer.from(`/* ${m} */\n`)]);
+  const original = sha256(fs.readFileSync(path.join(siteDir, 'page.css')));
+  return (name, data) => {
+    if (name === 'page.css') return css(mark);
+    if (name !== 'service_worker.js') return data;
+    return Buffer.from(data.toString('utf8')
+      .replace(original, sha256(css(workerSees)))
+      .replace(/const version = '[0-9a-f]+'/, `const version = '${sha256(workerSees).slice(0, 16)}'`));
+  };
+}
+
+// Installed once, the page loads and plays with the server gone; a new build
+// replaces the old one whole at the next reload, and a server caught half
+// way between two builds changes nothing.
+export async function offline(t) {
+  console.log('offline: the page kept by its service worker');
+  const server = await t.startServer();
+  const page = await t.openPage('?speed=' + fastSpeed, { width: 1024, height: 768 }, server.origin);
+  try {
+    if (!(await t.waitFor(page, () => window.periwoxs.offline === 'kept' && navigator.serviceWorker.controller !== null,
+                          null, 15000, 'the service worker keeps the site'))) return;
+    const first = await keptBuild(page);
+    t.check(first.caches.length === 1, 'one build kept: ' + first.caches);
+
+    // A new build on the server: the next visit installs it, the reload after
+    // that is served by it alone.
+    server.setChange(anotherBuild(t.siteDir, 'build 2'));
+    await page.reload();
+    await t.waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => r && r.waiting !== null), null,
+                    15000, 'the new build waits');
+    await page.reload();
+    await t.waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => r && !r.waiting && !r.installing),
+                    null, 15000, 'the new build takes over');
+    const second = await keptBuild(page);
+    t.check(second.css.includes('build 2') && second.caches.length === 1 && second.caches[0] !== first.caches[0],
+            'the new build replaces the old whole: ' + JSON.stringify(second.caches));
+
+    // A worker of build 3 while the server still holds build 2's page.css:
+    // it is refused, and build 2 goes on.
+    server.setChange(anotherBuild(t.siteDir, 'build 2', 'build 3'));
+    await page.reload();
+    await t.sleep(1500);
+    await page.reload();
+    const third = await keptBuild(page);
+    console.log(`  kept: ${first.caches}, then ${second.caches}, then ${third.caches}`);
+    t.check(third.css.includes('build 2') && JSON.stringify(third.caches) === JSON.stringify(second.caches),
+            'a half-made build is not kept: ' + JSON.stringify(third.caches));
+
+    // No network at all.
+    await server.close();
+    await page.reload();
+    const shown = await page.evaluate(() => document.title);
+    t.check(shown === "OFF TO PERIWOX's HOUSE", 'the page loads without a network: ' + shown);
+    if (await playAFewKeys(t, page, 'offline')) {
+      await t.waitFor(page, () => window.periwoxs.audio.kind === 'worklet', null, 5000, 'offline: the sound starts');
+    }
+    await page.screenshot({ path: screenshotPath('offline') });
+  } finally {
+    await page.close();
+    await server.close().catch(() => {});
   }
 }
