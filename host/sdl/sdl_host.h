@@ -16,11 +16,11 @@
 
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
+#include "host/common/keyboard_translator.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/input_state.h"
-#include "host/sdl/keyboard_translator.h"
 #include "host/sdl/pass_deadline.h"
 #include "host/sdl/sample_ring.h"
 #include "host/sdl/window.h"
