@@ -163,7 +163,7 @@ void SdlHost::shutDown() {
 void SdlHost::saveWindowSettings() {
   if (settingsPath_.empty()) return;
   std::string error;
-  if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent}, error)) {
+  if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent, options_.mute}, error)) {
     warn("the window's settings were not kept: " + error);
   }
 }
