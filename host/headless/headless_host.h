@@ -30,6 +30,7 @@
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
+#include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
 #include "host/headless/snapshot.h"
@@ -124,7 +125,9 @@ class HeadlessHost final : public HostBase {
   std::vector<std::int16_t> sampleBuffer_;
   WavWriter wav_;
   std::unique_ptr<FileSoundLog> soundLog_;
-  std::FILE* soundLogFile_ = nullptr;
+  OutputFile soundLogOut_;
+  OutputFile traceOut_;
+  std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
   bool outputFailed_ = false;
   bool finished_ = false;
