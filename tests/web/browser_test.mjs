@@ -16,6 +16,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
@@ -363,10 +364,30 @@ async function playedRun() {
   await page.close();
 }
 
+// ---- the size of the site ---------------------------------------------------------------------
+
+// Every file of the site, each as gzip -9 sends it, stays under the budget.
+// The site is about 139 KB gzip; the budget leaves room for a little growth
+// and stops a large one (bench/web_measure.sh lists the files' sizes).
+const siteBudgetBytes = 150 * 1024;
+function siteSize() {
+  console.log('the size of the site');
+  const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
+  let total = 0;
+  for (const entry of files) {
+    const file = path.join(entry.parentPath ?? entry.path, entry.name);
+    total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  }
+  console.log(`  ${files.length} files, ${(total / 1024).toFixed(1)} KB gzip in all`);
+  check(total <= siteBudgetBytes, `the site is ${(total / 1024).toFixed(1)} KB gzip, ` +
+                                  `at most ${siteBudgetBytes / 1024} KB`);
+}
+
 // PERIWOXS_WEB_TESTS=name,name runs only those (while working on one).
 const only = (process.env.PERIWOXS_WEB_TESTS || '').split(',').filter((name) => name !== '');
 const t = { browser, origin, check, waitFor, openPage, sleep, startServer, siteDir };
 const tests = [
+  ['size', siteSize],
   ['scripted', async () => {
     await scriptedCase('title_and_giving_up', { checkSound: true });
     await scriptedCase('one_player', { checkSound: false });
