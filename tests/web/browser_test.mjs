@@ -90,10 +90,12 @@ function check(condition, what) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin) {
+// `before` runs in the page before any of its own scripts.
+async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin, before = null) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
   await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(at + '/index.html' + query);
   return page;
 }
@@ -398,6 +400,8 @@ const tests = [
   ['taps', async () => {
     for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
   }],
+  ['address', () => play.addressValues(t)],
+  ['keyboard', () => play.keyboardGame(t)],
   ['offline', () => play.offline(t)],
 ];
 try {

@@ -290,3 +290,142 @@ export async function offline(t) {
     await server.close().catch(() => {});
   }
 }
+
+// Each value the page cannot use gets a note, and the game starts with the
+// default: the page is never blank, and no value is taken as markup.
+export async function addressValues(t) {
+  console.log('address values the page cannot use');
+  const cases = [
+    ['?speed=', 'speed= is not a positive number'],
+    ['?speed=-5', 'speed=-5 is not a positive number'],
+    ['?speed=0', 'speed=0 is not a positive number'],
+    ['?speed=1e999', 'speed=1e999 is not a positive number'],
+    ['?speed=%3Cscript%3Ealert(1)%3C/script%3E', 'speed=<script>alert(1)</script... is not a positive number'],
+    ['?sped=500', 'sped is not an option of this page'],
+    ['?speed=0&colour=red', 'colour is not an option of this page'],
+    ['?time=12:00:00.00', '?time= is for ?script= only'],
+    ['?script=/cases/none/script', 'could not be read (404'],
+    ['?script=http://example.invalid/script', 'is not a file of this site'],
+    ['?script=/cases/title_and_giving_up/SPEED', 'the game is played without it'],
+  ];
+  for (const [query, note] of cases) {
+    const page = await t.openPage(query, { width: 1024, height: 768 });
+    try {
+      if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, `${query}: the title`))) continue;
+      const seen = await page.evaluate(() => {
+        const status = document.getElementById('status');
+        const box = status.getBoundingClientRect();
+        return { text: status.textContent, shown: !status.hidden && box.width > 0 && box.height > 0,
+                 markup: status.children.length, speed: window.periwoxs.speed,
+                 defaultSpeed: document.documentElement.dataset.speed };
+      });
+      t.check(seen.shown && seen.text.includes(note), `${query}: the note "${note}" shows: ${JSON.stringify(seen.text)}`);
+      t.check(seen.markup === 0, `${query}: the note is plain text`);
+      t.check(seen.speed === seen.defaultSpeed, `${query}: the default SPEED ${seen.defaultSpeed}, got ${seen.speed}`);
+      if (query === cases[6][0]) await checkLayout(t, page, 'two notes');
+    } finally {
+      await page.close();
+    }
+  }
+}
+
+// Counts the animation frames the page asks for.
+function countFrames() {
+  window.framesAsked = 0;
+  const ask = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => {
+    window.framesAsked += 1;
+    return ask(callback);
+  };
+}
+
+// At a prompt that waits for a key, the page draws nothing and asks for no
+// animation frame.
+async function checkStill(t, page, what) {
+  await t.sleep(300);
+  const before = await page.evaluate(() => [window.periwoxs.timings.draws, window.framesAsked]);
+  await t.sleep(1000);
+  const after = await page.evaluate(() => [window.periwoxs.timings.draws, window.framesAsked]);
+  t.check(after[0] === before[0] && after[1] === before[1],
+          `${what}: nothing drawn and no frame asked for in a second (${after[0] - before[0]} drawn, ` +
+          `${after[1] - before[1]} asked for)`);
+}
+
+// The focus, and whether it is drawn (its own outline or its label's).
+const focusNow = (page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    const ring = (e) => e && getComputedStyle(e).outlineStyle !== 'none' && parseFloat(getComputedStyle(e).outlineWidth) >= 2;
+    return { id: element.id, visible: ring(element) || ring(element.closest('label')) };
+  });
+
+// A whole game by keys at a desktop's shape, the controls reached from the
+// keyboard during it without the game seeing their keys.
+export async function keyboardGame(t) {
+  console.log('a whole game by keys, the controls from the keyboard');
+  const page = await t.openPage('?speed=' + fastSpeed, { width: 1280, height: 800 }, t.origin, countFrames);
+  const movesSoFar = () => page.evaluate(() => window.periwoxs.trace.filter((l) => /^player[12]Move$|^gameOverPrompt$/
+                                                                       .test(l.split('\t')[1])).length);
+  try {
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, 'the title'))) return;
+    await page.keyboard.press('Space');
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, 'the prompt for the players'))) return;
+    await checkStill(t, page, 'the prompt for the players');
+    await page.keyboard.press('2');
+    if (!(await entered(t, page, ['rollPlayer1Die'], 1, "player 1's die"))) return;
+
+    // F10 to the controls while the die rolls: the keys there are theirs.
+    const moves = await movesSoFar();
+    const level = await page.evaluate(() => [document.getElementById('volume').value, document.getElementById('mute').checked]);
+    await page.keyboard.press('F10');
+    let focus = await focusNow(page);
+    t.check(focus.id === 'volume' && focus.visible, 'F10 takes the focus to the volume, shown: ' + JSON.stringify(focus));
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Tab');
+    focus = await focusNow(page);
+    t.check(focus.id === 'mute' && focus.visible, 'Tab goes on to mute, shown: ' + JSON.stringify(focus));
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Tab');
+    focus = await focusNow(page);
+    t.check(focus.id === 'fullscreen' && focus.visible, 'Tab goes on to fullscreen, shown: ' + JSON.stringify(focus));
+    await page.keyboard.press('Escape');
+    focus = await focusNow(page);
+    const changed = await page.evaluate(() => [document.getElementById('volume').value, document.getElementById('mute').checked]);
+    t.check(focus.id === 'screen', 'Esc takes the focus back to the game: ' + focus.id);
+    t.check(Number(changed[0]) < Number(level[0]) && changed[1] !== level[1],
+            `the arrows moved the volume and Space the mute: ${level} to ${changed}`);
+    t.check((await movesSoFar()) === moves && (await page.evaluate(() => window.periwoxs.prompt)) === 'die',
+            'the game saw none of the controls\' keys (the die still rolls)');
+
+    const end = await playToTheEnd(t, page, 'keys', () => page.keyboard.press('Space'));
+    if (!t.check(end && end.winner, 'the game by keys ends with a winner')) return;
+    console.log(`  ${end.rolls} rolls to the winner`);
+    if (!(await t.waitFor(page, () => window.periwoxs.trace.some((l) => l.split('\t')[1] === 'playAgainWait'), null, 10000,
+                          'the question for another game'))) return;
+    await checkStill(t, page, 'the question for another game');
+    await page.keyboard.press('n');
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'credits', null, 5000, 'the credits'))) return;
+    await t.sleep(200);
+    await page.keyboard.press('Space');
+    if (!(await t.waitFor(page, () => !document.getElementById('play-again').hidden, null, 5000, '"play again"'))) return;
+    focus = await focusNow(page);
+    t.check(focus.id === 'play-again' && focus.visible, '"play again" has the focus, shown: ' + JSON.stringify(focus));
+    // What a screen reader is told: every control by its name.
+    const tree = await page.accessibility.snapshot();
+    const named = [];
+    const walk = (node) => {
+      if (['button', 'slider', 'checkbox'].includes(node.role)) named.push(`${node.role}:${node.name}`);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(tree);
+    for (const control of ['button:play again', 'slider:volume', 'checkbox:mute', 'button:fullscreen']) {
+      t.check(named.includes(control), `the accessibility tree names ${control}: ${named}`);
+    }
+    await page.screenshot({ path: screenshotPath('keys-end') });
+    await page.keyboard.press('Enter');
+    await entered(t, page, ['startUp'], 2, 'Enter on "play again" starts a new run');
+  } finally {
+    await page.close();
+  }
+}
