@@ -249,6 +249,10 @@ export async function offline(t) {
   try {
     if (!(await t.waitFor(page, () => window.periwoxs.offline === 'kept' && navigator.serviceWorker.controller !== null,
                           null, 15000, 'the service worker keeps the site'))) return;
+    const session = await page.target().createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    t.check(installabilityErrors.length === 0, 'the page installs as an app: ' + JSON.stringify(installabilityErrors));
+    await session.detach();
     const first = await keptBuild(page);
     t.check(first.caches.length === 1, 'one build kept: ' + first.caches);
 
@@ -281,6 +285,7 @@ export async function offline(t) {
     await page.reload();
     const shown = await page.evaluate(() => document.title);
     t.check(shown === "OFF TO PERIWOX's HOUSE", 'the page loads without a network: ' + shown);
+    await page.goto(server.origin + '/?speed=' + fastSpeed);
     if (await playAFewKeys(t, page, 'offline')) {
       await t.waitFor(page, () => window.periwoxs.audio.kind === 'worklet', null, 5000, 'offline: the sound starts');
     }
