@@ -26,8 +26,12 @@ export function viewportOf(shape) {
 // A quick game: every pause 1/100 of the default.
 const fastSpeed = '500';
 
+// Screenshots of what the tests saw, to look at: beside the site, in
+// build-web/screenshots/ (the site's folder is the first argument).
 export function screenshotPath(name) {
-  return path.join(os.tmpdir(), `periwoxs-web-${name}.png`);
+  const folder = path.join(path.dirname(path.resolve(process.argv[2] || os.tmpdir())), 'screenshots');
+  fs.mkdirSync(folder, { recursive: true });
+  return path.join(folder, `${name}.png`);
 }
 
 // The boxes of the picture and of everything shown beside it: each control
