@@ -383,6 +383,23 @@ export async function keyboardGame(t) {
     await page.keyboard.press('2');
     if (!(await entered(t, page, ['rollPlayer1Die'], 1, "player 1's die"))) return;
 
+    // While the die rolls, the page does what a bare canvas redrawn as often
+    // does: one frame asked for per picture drawn, and nothing else on the page changes.
+    await t.sleep(300);
+    const rolling = await page.evaluate(async () => {
+      let changes = 0;
+      const observer = new MutationObserver((records) => (changes += records.length));
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      const before = [window.periwoxs.timings.draws, window.framesAsked];
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      observer.disconnect();
+      return { draws: window.periwoxs.timings.draws - before[0], asked: window.framesAsked - before[1], changes };
+    });
+    // (At this speed the face changes more often than the screen shows frames: at most one picture a frame.)
+    t.check(rolling.draws >= 20 && rolling.draws <= 62 && rolling.asked <= rolling.draws + 1 && rolling.changes === 0,
+            'the rolling die: a picture a frame at most, a frame asked for each, nothing else changed: ' +
+            JSON.stringify(rolling));
+
     // F10 to the controls while the die rolls: the keys there are theirs.
     const moves = await movesSoFar();
     const level = await page.evaluate(() => [document.getElementById('volume').value, document.getElementById('mute').checked]);
