@@ -107,12 +107,13 @@ async function centreOf(page, selector) {
 export async function layoutAtShapes(t) {
   console.log('layout: nothing covers the picture');
   for (const shape of shapes) {
-    const page = await t.openPage('?speed=' + fastSpeed, viewportOf(shape));
+    // The build's own SPEED: the title stays until a key or a tap.
+    const page = await t.openPage('', viewportOf(shape));
     if (!(await entered(t, page, ['titleScreen'], 1, `${shape.name}: the title`))) {
       await page.close();
       continue;
     }
-    await t.sleep(300);
+    await t.sleep(1500);  // its lettering drawn
     const title = await checkLayout(t, page, shape.name + ' at the title');
     await page.screenshot({ path: screenshotPath(shape.name + '-title') });
     if (shape.touch) await page.touchscreen.tap(...Object.values(await centreOf(page, '#screen')));
