@@ -317,6 +317,7 @@ export async function addressValues(t) {
     ['?script=/cases/none/script', 'could not be read (404'],
     ['?script=http://example.invalid/script', 'is not a file of this site'],
     ['?script=/cases/title_and_giving_up/SPEED', 'the game is played without it'],
+    ['?script=/cases/title_and_giving_up/script&time=25:00:00', 'is not a time of day'],
   ];
   for (const [query, note] of cases) {
     const page = await t.openPage(query, { width: 1024, height: 768 });
@@ -337,6 +338,13 @@ export async function addressValues(t) {
       await page.close();
     }
   }
+  // A good value is taken, without a note.
+  const page = await t.openPage('?speed=6000.5', { width: 1024, height: 768 });
+  if (await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, '?speed=6000.5: the title')) {
+    const seen = await page.evaluate(() => [window.periwoxs.speed, document.getElementById('status').hidden]);
+    t.check(seen[0] === '6000.5' && seen[1], '?speed=6000.5 is taken without a note: ' + JSON.stringify(seen));
+  }
+  await page.close();
 }
 
 // Counts the animation frames the page asks for.
