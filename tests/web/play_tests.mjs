@@ -173,7 +173,8 @@ async function playToTheEnd(t, page, what, stop) {
 }
 
 // A whole game by taps on a phone: the title, two players, every die (a tap on
-// the picture or on "stop"), "N", the companion's credits, "play again".
+// the picture or on "stop"), "Y", another game given up, "N", the companion's
+// credits, "play again".
 export async function tapGame(t, shape) {
   console.log(`a whole game by taps at ${shape.name}`);
   const page = await t.openPage('?speed=' + fastSpeed, viewportOf(shape));
@@ -196,6 +197,13 @@ export async function tapGame(t, shape) {
     t.check(JSON.stringify(await keysShown(page)) === '["yes, play again","no, leave"]', `${shape.name}: the keys Y and N only`);
     await checkLayout(t, page, shape.name + ' at the winner');
     await page.screenshot({ path: screenshotPath(shape.name + '-winner') });
+    // "Y": another game, given up at its first die by the "give up" key.
+    await tap('#keys button[data-key="89"]');
+    if (!(await entered(t, page, ['newGame'], 2, `${shape.name}: "Y" starts another game`))) return;
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'die', null, 10000, `${shape.name}: its first die`))) return;
+    await tap('#keys button[data-give-up]');
+    if (!(await entered(t, page, ['gameOverPrompt'], 1, `${shape.name}: "give up" ends the game`))) return;
+    await t.waitFor(page, () => window.periwoxs.prompt === 'again', null, 5000, `${shape.name}: the question again`);
     await tap('#keys button[data-key="78"]');
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'credits', null, 5000, `${shape.name}: the credits`))) return;
     await t.sleep(200);
