@@ -156,7 +156,7 @@ bool HeadlessHost::finishOutputs() {
 void HeadlessHost::present(const Frame& frame) { frame_.assign(frame); }
 
 std::optional<BiosKey> HeadlessHost::takeKey() {
-  beginPoll();
+  beginPoll(true);
   if (const std::optional<BiosKey> key = keys_.take()) {
     idle_.activity(now_us_);
     waitStart_us_.reset();
@@ -167,13 +167,14 @@ std::optional<BiosKey> HeadlessHost::takeKey() {
 }
 
 MouseReading HeadlessHost::mouse() {
-  beginPoll();
+  beginPoll(true);
   endEmptyPoll(true);
   return MouseReading{0, 0, buttons_.poll()};
 }
 
 ClockReading HeadlessHost::clock() {
-  beginPoll();
+  beginPoll(false);
+  lastClockPoll_us_ = now_us_;
   const ClockReading& start = setup_.options.startTime;
   const std::uint64_t startCentiseconds =
       ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
@@ -240,11 +241,29 @@ void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   if (schedule_.enterStep(step, now_us_)) fireDueEvents();
 }
 
-void HeadlessHost::beginPoll() {
+void HeadlessHost::beginPoll(bool inputPoll) {
   throwIfClosing();
-  const std::uint64_t step = idle_.isIdle(now_us_) ? IdleRule::idleStep_us : pollStep_us;
-  advanceTo(saturatingAdd(now_us_, step));
+  advanceTo(saturatingAdd(now_us_, pollLength_us(inputPoll)));
   throwIfClosing();
+}
+
+std::uint64_t HeadlessHost::pollLength_us(bool inputPoll) const {
+  if (!idle_.isIdle(now_us_)) return pollStep_us;
+  constexpr std::uint64_t step = IdleRule::idleStep_us;
+  // A program that has done nothing but poll the keys and the mouse since
+  // it went idle finds nothing at every poll until the next thing that can
+  // happen: a scripted event, the idle end, the end of time. Its polls in
+  // between change nothing, so the poll that meets that moment comes at
+  // once: the same poll, at the same time, as stepping through the wait
+  // would give, whatever its length. (One that reads the clock sees it
+  // move, so it steps.)
+  const std::uint64_t streakStart_us = now_us_ - idle_.idleFor_us(now_us_);
+  if (!inputPoll || !waitStart_us_ || (lastClockPoll_us_ && *lastClockPoll_us_ >= streakStart_us)) return step;
+  std::uint64_t deadline_us = std::numeric_limits<std::uint64_t>::max() - idleEnd_us;
+  if (schedule_.due_us()) deadline_us = std::min(deadline_us, *schedule_.due_us());
+  if (scriptUsedUp()) deadline_us = std::min(deadline_us, *waitStart_us_ + idleEnd_us);
+  if (deadline_us <= now_us_ + step) return step;
+  return (deadline_us - now_us_ + step - 1) / step * step;
 }
 
 void HeadlessHost::endEmptyPoll(bool inputPoll) {
@@ -329,6 +348,22 @@ void HeadlessHost::bringSoundUp() {
     return;
   }
   while (samplesDone_ < target) {
+    const std::uint64_t rest = target - samplesDone_;
+    if (audio_->settled()) {
+      // Silence to the end, which rendering would not change: a long wait
+      // costs no time to record.
+      audio_->advance(rest);
+      wav_.appendSilence(rest);
+      samplesDone_ = target;
+      break;
+    }
+    if (stopRequested()) {
+      // SIGINT or SIGTERM: the recording ends here, where the sound was
+      // when it came; the rest goes unheard.
+      audio_->advance(rest);
+      samplesDone_ = target;
+      break;
+    }
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sampleChunk, target - samplesDone_));
     const std::span<std::int16_t> out(sampleBuffer_.data(), count);
     audio_->render(out);
