@@ -152,8 +152,13 @@ bool HeadlessHost::finishOutputs() {
 }
 
 // Drawing is not activity: a loop that polls and redraws (a die rolling with
-// no pause between its faces) waits as cheaply as one that only polls.
-void HeadlessHost::present(const Frame& frame) { frame_.assign(frame); }
+// no pause between its faces) waits as cheaply as one that only polls. But
+// it is not only waiting: what it draws next may depend on how often it has
+// polled, so its wait is stepped through (see pollLength_us).
+void HeadlessHost::present(const Frame& frame) {
+  frame_.assign(frame);
+  lastSeen_us_ = now_us_;
+}
 
 std::optional<BiosKey> HeadlessHost::takeKey() {
   beginPoll(true);
@@ -174,7 +179,7 @@ MouseReading HeadlessHost::mouse() {
 
 ClockReading HeadlessHost::clock() {
   beginPoll(false);
-  lastClockPoll_us_ = now_us_;
+  lastSeen_us_ = now_us_;
   const ClockReading& start = setup_.options.startTime;
   const std::uint64_t startCentiseconds =
       ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
@@ -255,10 +260,11 @@ std::uint64_t HeadlessHost::pollLength_us(bool inputPoll) const {
   // happen: a scripted event, the idle end, the end of time. Its polls in
   // between change nothing, so the poll that meets that moment comes at
   // once: the same poll, at the same time, as stepping through the wait
-  // would give, whatever its length. (One that reads the clock sees it
-  // move, so it steps.)
+  // would give, whatever its length. One that reads the clock sees it move,
+  // and one that draws shows something that changes with each pass (a die
+  // cycling its faces): those step.
   const std::uint64_t streakStart_us = now_us_ - idle_.idleFor_us(now_us_);
-  if (!inputPoll || !waitStart_us_ || (lastClockPoll_us_ && *lastClockPoll_us_ >= streakStart_us)) return step;
+  if (!inputPoll || !waitStart_us_ || (lastSeen_us_ && *lastSeen_us_ >= streakStart_us)) return step;
   std::uint64_t deadline_us = std::numeric_limits<std::uint64_t>::max() - idleEnd_us;
   if (schedule_.due_us()) deadline_us = std::min(deadline_us, *schedule_.due_us());
   if (scriptUsedUp()) deadline_us = std::min(deadline_us, *waitStart_us_ + idleEnd_us);

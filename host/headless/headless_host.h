@@ -109,7 +109,9 @@ class HeadlessHost final : public HostBase {
   // Since when the program has waited for input: its first empty key or
   // mouse poll after the last key taken, scripted event or step entered.
   std::optional<std::uint64_t> waitStart_us_;
-  std::optional<std::uint64_t> lastClockPoll_us_;
+  // When the program last drew or read the clock: a poll loop that does
+  // either since it went idle is not only waiting.
+  std::optional<std::uint64_t> lastSeen_us_;
 
   // The script.
   ScriptSchedule schedule_;
