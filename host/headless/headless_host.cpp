@@ -17,6 +17,8 @@ namespace {
 constexpr std::uint64_t microsPerMs = 1000;
 constexpr std::uint64_t pollStep_us = 1;
 constexpr std::size_t sampleChunk = 4800;
+constexpr std::uint64_t silenceChunk = 10 * AudioSource::sampleRate;    // 10 s
+constexpr std::uint64_t stopRenderLimit = 5 * AudioSource::sampleRate;  // 5 s: a few ms to render
 constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
@@ -353,25 +355,36 @@ void HeadlessHost::bringSoundUp() {
     samplesDone_ = target;
     return;
   }
+  // After SIGINT or SIGTERM the sound still goes up to where the game
+  // stopped, as long as that costs next to nothing: silence where the file
+  // can have a hole, and at most a few seconds of sound rendered. Beyond
+  // that the recording ends where it stands and the rest goes unheard.
+  std::uint64_t renderAfterStop = stopRenderLimit;
   while (samplesDone_ < target) {
     const std::uint64_t rest = target - samplesDone_;
-    if (audio_->settled()) {
-      // Silence to the end, which rendering would not change: a long wait
-      // costs no time to record.
-      audio_->advance(rest);
-      wav_.appendSilence(rest);
-      samplesDone_ = target;
-      break;
-    }
-    if (stopRequested()) {
-      // SIGINT or SIGTERM: the recording ends here, where the sound was
-      // when it came; the rest goes unheard.
+    const bool stopping = stopRequested();
+    const bool settled = audio_->settled();
+    if (!wav_.accepting() || (stopping && (settled ? !wav_.writesHoles() : renderAfterStop == 0))) {
       audio_->advance(rest);
       samplesDone_ = target;
       break;
     }
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sampleChunk, target - samplesDone_));
-    const std::span<std::int16_t> out(sampleBuffer_.data(), count);
+    if (settled) {
+      // Silence from here on, which rendering would not change: a hole in
+      // the file (zeros written where it cannot have one), a stretch at a
+      // time so that a stop still stops.
+      const std::uint64_t count = std::min(rest, silenceChunk);
+      audio_->advance(count);
+      wav_.appendSilence(count);
+      samplesDone_ += count;
+      continue;
+    }
+    std::uint64_t count = std::min<std::uint64_t>(sampleChunk, rest);
+    if (stopping) {
+      count = std::min(count, renderAfterStop);
+      renderAfterStop -= count;
+    }
+    const std::span<std::int16_t> out(sampleBuffer_.data(), static_cast<std::size_t>(count));
     audio_->render(out);
     wav_.append(out);
     samplesDone_ += count;
