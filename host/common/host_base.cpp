@@ -41,7 +41,7 @@ Ending HostBase::runGuarded(const std::function<Ending()>& program) {
 
 int HostBase::startNext(const std::string& program, const std::vector<std::string>& arguments) {
   std::string error;
-  replaceProcess(program, arguments, error);
+  replaceProcess(program, arguments, startCheck_, error);
   warn(error);
   return 1;
 }
