@@ -9,7 +9,7 @@
 
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
-#include "host/headless/audio_clock.h"
+#include "host/virtual_time/audio_clock.h"
 
 namespace host {
 namespace {

@@ -33,11 +33,11 @@
 #include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
-#include "host/headless/script.h"
-#include "host/headless/script_schedule.h"
 #include "host/headless/snapshot.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "host/virtual_time/script.h"
+#include "host/virtual_time/script_schedule.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/common/quoted.h"
-#include "host/headless/script.h"
+#include "host/virtual_time/script.h"
 
 namespace {
 
