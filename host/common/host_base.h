@@ -20,6 +20,7 @@ class HostBase : public Host {
   void warn(std::string_view line) override;
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
   std::string currentFolder() override;
+  std::string programFolder() override;
   void setStartCheck(ProgramCheck check) override { startCheck_ = std::move(check); }
 
  protected:
