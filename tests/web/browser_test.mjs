@@ -369,7 +369,7 @@ async function playedRun() {
 // ---- the size of the site ---------------------------------------------------------------------
 
 // Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 139 KB gzip; the budget leaves room for a little growth
+// The site is about 141 KB gzip; the budget leaves room for a little growth
 // and stops a large one (bench/web_measure.sh lists the files' sizes).
 const siteBudgetBytes = 150 * 1024;
 function siteSize() {
