@@ -30,13 +30,14 @@
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
+#include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
-#include "host/headless/script.h"
-#include "host/headless/script_schedule.h"
 #include "host/headless/snapshot.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "host/virtual_time/script.h"
+#include "host/virtual_time/script_schedule.h"
 
 namespace host {
 
@@ -89,7 +90,9 @@ class HeadlessHost final : public HostBase {
   void releaseAudio() override {}
   void writeTraceLine(std::string_view kind, std::string_view detail);
 
-  void beginPoll();
+  void beginPoll(bool inputPoll);
+  // How far a poll moves virtual time; `inputPoll`: of the keys or the mouse.
+  std::uint64_t pollLength_us(bool inputPoll) const;
   // After a poll that found nothing; `inputPoll`: of the keys or the mouse
   // (not the clock).
   void endEmptyPoll(bool inputPoll);
@@ -106,6 +109,9 @@ class HeadlessHost final : public HostBase {
   // Since when the program has waited for input: its first empty key or
   // mouse poll after the last key taken, scripted event or step entered.
   std::optional<std::uint64_t> waitStart_us_;
+  // When the program last drew or read the clock: a poll loop that does
+  // either since it went idle is not only waiting.
+  std::optional<std::uint64_t> lastSeen_us_;
 
   // The script.
   ScriptSchedule schedule_;
@@ -124,7 +130,9 @@ class HeadlessHost final : public HostBase {
   std::vector<std::int16_t> sampleBuffer_;
   WavWriter wav_;
   std::unique_ptr<FileSoundLog> soundLog_;
-  std::FILE* soundLogFile_ = nullptr;
+  OutputFile soundLogOut_;
+  OutputFile traceOut_;
+  std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
   bool outputFailed_ = false;
   bool finished_ = false;

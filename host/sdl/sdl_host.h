@@ -18,12 +18,12 @@
 
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
+#include "host/common/keyboard_translator.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/input_state.h"
-#include "host/sdl/keyboard_translator.h"
 #include "host/sdl/pass_deadline.h"
 #include "host/sdl/sample_ring.h"
 #include "host/sdl/timing_log.h"
@@ -141,6 +141,7 @@ class SdlHost final : public HostBase {
 
   std::unique_ptr<SampleRing> recording_;
   bool outputFailed_ = false;  // an output file could not be written
+  bool handingOver_ = false;   // the run goes on in another program
   std::vector<std::int16_t> drainBuffer_;
   AudioOutput audio_;
 };
