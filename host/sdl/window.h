@@ -24,6 +24,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace host::sdl {
 
@@ -92,6 +93,7 @@ class Window {
   SDL_Surface* surface_ = nullptr;  // the one last drawn into
   PictureScaler scaler_;
   std::vector<std::uint32_t> scratch_;  // for a surface of another pixel format
+  std::vector<SDL_Rect> shownRects_;    // the parts handed to the display by a draw
 
   // The renderer.
   WindowPlace windowed_;  // the size and place in a window, kept while fullscreen
