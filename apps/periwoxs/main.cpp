@@ -7,6 +7,7 @@
 #include "game/steps.h"
 #include "game/window_icon.h"
 #include "host/launch.h"
+#include "host/sdl/message_box.h"
 
 int main(int argc, char** argv) {
   return host::guardedMain("periwoxs", [&] {
@@ -14,9 +15,16 @@ int main(int argc, char** argv) {
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
     host.setIcon(game::windowIcon());
-    const game::CompanionCheck checkCompanion = [&host] {
-      return periwoxs::companionProblem(host, game::messages::companionProgram, kCreditDigest);
+    // The game ends the run when the check fails, with one line on standard
+    // error; in a window the player is also shown it in a box, after the
+    // window has closed and before the program exits.
+    std::optional<std::string> refusal;
+    const game::CompanionCheck checkCompanion = [&host, &refusal] {
+      refusal = periwoxs::companionProblem(host, game::messages::companionProgram, kCreditDigest);
+      return refusal;
     };
-    return host.run([&] { return game::run(host, checkCompanion); });
+    const int status = host.run([&] { return game::run(host, checkCompanion); });
+    if (refusal) host::sdl::showProblemBox(host, "OFF TO PERIWOX's HOUSE cannot start", *refusal);
+    return status;
   });
 }
