@@ -15,6 +15,8 @@ repo=$(git rev-parse --show-toplevel)
 commit=$(git -C "$repo" rev-parse HEAD)
 : "${SOURCE_DATE_EPOCH:=$(git -C "$repo" log -1 --format=%ct "$commit")}"
 export SOURCE_DATE_EPOCH
+# Emscripten's optimizer finds Debian's acorn there.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/periwoxs-reproducible.XXXXXX")
 if [ "${KEEP:-0}" = 1 ]; then
