@@ -50,8 +50,10 @@ build: deps
 install: build
 	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
+# Packed under umask 022, as dpkg-buildpackage packs: the .deb's own members
+# take their modes from it.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
 
 # Two builds of HEAD from two folders: the same .deb and web site, byte for
 # byte (a few minutes; SOURCE_DATE_EPOCH defaults to the commit's time).

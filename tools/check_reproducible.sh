@@ -40,7 +40,8 @@ build() {
     umask "$5"
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPERIWOXS_TESTS=OFF -DPERIWOXS_BENCHMARKS=OFF >/dev/null
     cmake --build build -j "$jobs" >/dev/null
-    (cd build && cpack -G DEB >/dev/null)
+    # Packed under umask 022, as dpkg-buildpackage and make package pack.
+    (cd build && umask 022 && cpack -G DEB >/dev/null)
     emcmake cmake -S . -B build-web -DPERIWOXS_WEB=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build-web -j "$jobs" >/dev/null
   ) >"$work/$name.log" 2>&1 || {
