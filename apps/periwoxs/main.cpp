@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // periwoxs: the game. Chooses the host from the command line and runs the
 // game over it, with the start-up check of the companion this build made.
+#include <optional>
+#include <string>
+
+#include "apps/window_icon.h"
 #include "companion_check.h"
 #include "credit_digest.h"
 #include "game/messages.h"
 #include "game/steps.h"
-#include "game/window_icon.h"
 #include "host/launch.h"
 #include "host/sdl/message_box.h"
 
@@ -14,7 +17,7 @@ int main(int argc, char** argv) {
     host::Launch launch = host::launchHost(argc, argv, "periwoxs");
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
-    host.setIcon(game::windowIcon());
+    host.setIcon(apps::windowIcon());
     // The game ends the run when the check fails, with one line on standard
     // error; in a window the player is also shown it in a box, after the
     // window has closed and before the program exits.
