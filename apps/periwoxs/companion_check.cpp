@@ -15,15 +15,16 @@ std::string refusal(std::string_view folder, std::string_view why) {
          "); put back the CREDIT.EXE that came with the game: reinstall the game, or rebuild it.";
 }
 
-}  // namespace
-
-std::optional<std::string> companionProblem(host::Files& files, std::string_view name,
-                                            std::string_view expectedDigest) {
+// The check of a companion read by `read`. One that cannot be read passes
+// when `unreadablePasses` (the hand-off reports it when it is needed).
+std::optional<std::string> digestProblem(const host::ProgramReader& read, std::string_view expectedDigest,
+                                         std::string_view folder, bool unreadablePasses) {
   ProgramDigest digest;
-  const host::FileStatus status =
-      files.readFile(name, [&](std::span<const std::uint8_t> piece) { return digest.take(piece); });
-  if (status != host::FileStatus::ok) return std::nullopt;
-  const std::string folder = files.currentFolder();
+  const host::FileStatus status = read([&](std::span<const std::uint8_t> piece) { return digest.take(piece); });
+  if (status != host::FileStatus::ok) {
+    if (unreadablePasses) return std::nullopt;
+    return "CREDIT.EXE could not be checked: it cannot be read.";
+  }
   std::string actual;
   switch (digest.finish(actual)) {
     case ProgramDigest::Outcome::digested: break;
@@ -35,6 +36,19 @@ std::optional<std::string> companionProblem(host::Files& files, std::string_view
   for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (actual == expected) return std::nullopt;
   return refusal(folder, "its code or data differ");
+}
+
+}  // namespace
+
+std::optional<std::string> companionProblem(host::Files& files, std::string_view name,
+                                            std::string_view expectedDigest) {
+  return digestProblem([&](const host::FilePieces& take) { return files.readFile(name, take); }, expectedDigest,
+                       files.currentFolder(), true);
+}
+
+std::optional<std::string> startedCompanionProblem(const host::ProgramReader& read, std::string_view expectedDigest,
+                                                   std::string_view folder) {
+  return digestProblem(read, expectedDigest, folder, false);
 }
 
 }  // namespace periwoxs

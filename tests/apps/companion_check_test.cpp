@@ -211,25 +211,38 @@ TEST(CompanionCheck, OnlyAReadableCompanionThatIsNotTheBuildsFails) {
   struct Case {
     CompanionFile file;
     std::string digest;
-    const char* why;  // empty: it passes
+    const char* why;       // empty: it passes at start-up
+    bool passesAtHandOff;  // checked through the opening it is started from
   };
   std::vector<Case> cases = {
-      {fileOf(program), digest, ""},  // digested across pieces
-      {fileOf(stripped(program)), digest, ""},
-      {fileOf(program), upper, ""},
-      {CompanionFile(host::FileStatus::notFound, ""), digest, ""},  // the hand-off reports it later
-      {fileOf(program), std::string(64, '0'), "its code or data differ"},
-      {fileOf(changed), digest, "its code or data differ"},
-      {fileOf(program.substr(0, dataEnd - 1)), digest, "cut short"},
-      {fileOf("abc"), digest, "not a program"},
+      {fileOf(program), digest, "", true},  // digested across pieces
+      {fileOf(stripped(program)), digest, "", true},
+      {fileOf(program), upper, "", true},
+      // At start-up the hand-off reports it later; at the hand-off what
+      // cannot be read through cannot be started.
+      {CompanionFile(host::FileStatus::notFound, ""), digest, "", false},
+      {CompanionFile(host::FileStatus::accessDenied, ""), digest, "", false},
+      {fileOf(program), std::string(64, '0'), "its code or data differ", false},
+      {fileOf(changed), digest, "its code or data differ", false},
+      {fileOf(program.substr(0, dataEnd - 1)), digest, "cut short", false},
+      {fileOf("abc"), digest, "not a program", false},
   };
   for (Case& c : cases) {
     const std::optional<std::string> problem = periwoxs::companionProblem(c.file, "CREDIT.EXE", c.digest);
+    const std::optional<std::string> atHandOff = periwoxs::startedCompanionProblem(
+        [&](const host::FilePieces& take) { return c.file.readFile("CREDIT.EXE", take); }, c.digest);
     EXPECT_EQ(!problem, std::string(c.why).empty()) << c.why;
+    EXPECT_EQ(!atHandOff, c.passesAtHandOff) << c.why;
     if (problem) {
       EXPECT_NE(problem->find("CREDIT.EXE in this folder is not the one this game was built with"), std::string::npos);
       EXPECT_NE(problem->find(c.why), std::string::npos) << *problem;
       EXPECT_NE(problem->find("reinstall the game, or rebuild it"), std::string::npos) << *problem;
+    }
+    if (atHandOff) {
+      EXPECT_NE(atHandOff->find("CREDIT.EXE"), std::string::npos) << *atHandOff;
+      if (problem) {
+        EXPECT_EQ(*atHandOff, *problem);
+      }
     }
   }
 }
