@@ -46,9 +46,8 @@ std::optional<std::string> companionProblem(host::Files& files, std::string_view
                        files.currentFolder(), true);
 }
 
-std::optional<std::string> startedCompanionProblem(const host::ProgramReader& read, std::string_view expectedDigest,
-                                                   std::string_view folder) {
-  return digestProblem(read, expectedDigest, folder, false);
+std::optional<std::string> startedCompanionProblem(const host::ProgramReader& read, std::string_view expectedDigest) {
+  return digestProblem(read, expectedDigest, {}, false);
 }
 
 }  // namespace periwoxs

@@ -23,9 +23,8 @@ namespace periwoxs {
 std::optional<std::string> companionProblem(host::Files& files, std::string_view name, std::string_view expectedDigest);
 
 // The same check of the very file about to be started in the game's place,
-// read by `read`: this one fails a file that cannot be read through.
-// `folder` names where it lies in the message (empty: "this folder").
-std::optional<std::string> startedCompanionProblem(const host::ProgramReader& read, std::string_view expectedDigest,
-                                                   std::string_view folder = {});
+// read by `read`: this one fails a file that cannot be read through. Its
+// message names no folder ("this folder").
+std::optional<std::string> startedCompanionProblem(const host::ProgramReader& read, std::string_view expectedDigest);
 
 }  // namespace periwoxs

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     // hand-off minutes later: a companion replaced during the game is not run.
     host.setStartCheck([&](std::string_view name, const host::ProgramReader& read) -> std::optional<std::string> {
       if (name != game::messages::companionProgram) return std::nullopt;
-      refusal = periwoxs::startedCompanionProblem(read, kCreditDigest, host.currentFolder());
+      refusal = periwoxs::startedCompanionProblem(read, kCreditDigest);
       refusalTitle = "OFF TO PERIWOX's HOUSE cannot start CREDIT.EXE";
       return refusal;
     });
