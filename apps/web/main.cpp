@@ -3,6 +3,7 @@
 // place of the hand-off, on the web host. The companion is compiled into the
 // page, so there is no file of it whose digest could differ: the start-up
 // check has nothing to find.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,11 +17,11 @@ int main() {
   std::string error;
   std::optional<host::web::WebSetup> setup = host::web::setupFromPage(error);
   if (!setup) {
-    host::web::WebHost stopped{host::web::WebSetup{}};
-    stopped.warn(error);
+    host::web::makeWebHost(host::web::WebSetup{})->warn(error);
     return 2;
   }
-  host::web::WebHost host(std::move(*setup));
+  const std::unique_ptr<host::web::WebHost> page = host::web::makeWebHost(std::move(*setup));
+  host::web::WebHost& host = *page;
   host.addProgram("CREDIT.EXE", [&] { return console::runProgram(host, {}, credit::showCredits); });
   const game::CompanionCheck nothingToCheck = [] { return std::optional<std::string>{}; };
   return host.run([&] { return game::run(host, nothingToCheck); });

@@ -15,12 +15,14 @@ namespace host {
 namespace {
 
 constexpr std::uint64_t microsPerMs = 1000;
-constexpr std::uint64_t pollStep_us = 1;
-constexpr std::size_t sampleChunk = 4800;
-constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
 
-std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
-  return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
+VirtualRunSetup runSetup(HeadlessSetup& setup) {
+  VirtualRunSetup run;
+  run.events = std::move(setup.events);
+  run.scriptName = setup.options.scriptPath;
+  run.startTime = setup.options.startTime;
+  run.resume = setup.resume;
+  return run;
 }
 
 std::FILE* openLog(const std::string& path, bool append, std::string& error) {
@@ -56,16 +58,8 @@ class HeadlessHost::FileSoundLog final : public SoundLog {
   std::uint64_t tickOffset_ = 0;
 };
 
-HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)), schedule_(setup_.events) {
+HeadlessHost::HeadlessHost(HeadlessSetup setup) : setup_(std::move(setup)), run_(runSetup(setup_), *this) {
   setProgramName(setup_.options.programName);
-  const ResumeState& resume = setup_.resume;
-  now_us_ = resume.now_us;
-  schedule_.resume(resume.nextEvent, resume.previousEvent_us, resume.nextDue_us);
-  for (const BiosKey& key : resume.waitingKeys) keys_.push(key);
-  buttons_.set(resume.buttons);
-  idle_.activity(now_us_);
-  waitStart_us_.reset();
-  firstSample_ = audio_clock::samplesAt(now_us_);
 }
 
 HeadlessHost::~HeadlessHost() {
@@ -104,7 +98,7 @@ bool HeadlessHost::openOutputs(std::string& error) {
 int HeadlessHost::run(const std::function<Ending()>& program) {
   const Ending ending = runGuarded(program);
   // The console's sound went with the program (it detached on its way out).
-  audio_ = nullptr;
+  run_.programEnded();
   const bool outputsWritten = finishOutputs() && !setup_.options.outputFailedBefore;
   if (!ending.execProgram.empty()) return startNext(ending.execProgram, handOffArguments());
   // A run whose files could not all be written does not report success, also
@@ -114,15 +108,8 @@ int HeadlessHost::run(const std::function<Ending()>& program) {
 
 std::vector<std::string> HeadlessHost::handOffArguments() const {
   std::vector<std::string> arguments = setup_.options.passOn;
-  ResumeState state;
-  state.now_us = now_us_;
-  state.nextEvent = schedule_.nextIndex();
-  state.previousEvent_us = schedule_.previous_us();
-  state.nextDue_us = schedule_.due_us();
-  state.waitingKeys.assign(keys_.begin(), keys_.end());
-  state.buttons = buttons_.held();
   arguments.push_back("--resume");
-  arguments.push_back(encodeResumeState(state));
+  arguments.push_back(encodeResumeState(run_.state()));
   // The program started in this one's place ends the run: it passes a
   // failure to write on in its exit status.
   if (outputFailed_ || setup_.options.outputFailedBefore) arguments.push_back("--output-failed-before");
@@ -132,8 +119,8 @@ std::vector<std::string> HeadlessHost::handOffArguments() const {
 bool HeadlessHost::finishOutputs() {
   if (finished_) return !outputFailed_;
   finished_ = true;
-  bringSoundUp();
-  if (audio_ != nullptr) audio_->setLog(nullptr);
+  run_.bringSoundUp();
+  if (run_.audio() != nullptr) run_.audio()->setLog(nullptr);
   std::string error;
   if (!wav_.finish(error)) {
     warn(error);
@@ -158,186 +145,49 @@ bool HeadlessHost::finishOutputs() {
 // no pause between its faces) waits as cheaply as one that only polls.
 void HeadlessHost::present(const Frame& frame) { frame_.assign(frame); }
 
-std::optional<BiosKey> HeadlessHost::takeKey() {
-  beginPoll();
-  if (const std::optional<BiosKey> key = keys_.take()) {
-    idle_.activity(now_us_);
-    waitStart_us_.reset();
-    return key;
-  }
-  endEmptyPoll(true);
-  return std::nullopt;
-}
-
-MouseReading HeadlessHost::mouse() {
-  beginPoll();
-  endEmptyPoll(true);
-  return MouseReading{0, 0, buttons_.poll()};
-}
-
-ClockReading HeadlessHost::clock() {
-  beginPoll();
-  const ClockReading& start = setup_.options.startTime;
-  const std::uint64_t startCentiseconds =
-      ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
-  const std::uint64_t centiseconds = (startCentiseconds + now_us_ / 10000) % centisecondsPerDay;
-  ClockReading reading;
-  reading.hundredths = static_cast<int>(centiseconds % 100);
-  reading.seconds = static_cast<int>(centiseconds / 100 % 60);
-  reading.minutes = static_cast<int>(centiseconds / 6000 % 60);
-  reading.hours = static_cast<int>(centiseconds / 360000);
-  endEmptyPoll(false);
-  return reading;
-}
-
-void HeadlessHost::letPass(std::chrono::microseconds span) {
-  throwIfClosing();
-  // No time at all is no activity either.
-  if (span.count() <= 0) return;
-  advanceTo(saturatingAdd(now_us_, static_cast<std::uint64_t>(span.count())));
-  idle_.activity(now_us_);
-  throwIfClosing();
-}
-
 void HeadlessHost::attachAudio(AudioSource& source) {
-  audio_ = &source;
-  sampleBuffer_.assign(sampleChunk, 0);
-  if (soundLog_) soundLog_->setTickOffset(audio_clock::ticksAt(setup_.resume.now_us, source.tickLength()));
+  run_.attachAudio(source);
+  if (soundLog_) soundLog_->setTickOffset(audio_clock::ticksAt(run_.now_us(), source.tickLength()));
   source.setLog(soundLog_.get());
 }
 
 void HeadlessHost::detachAudio() {
   // What has sounded up to now still goes into the WAV and the log.
-  bringSoundUp();
-  if (audio_ != nullptr) audio_->setLog(nullptr);
-  audio_ = nullptr;
-}
-
-void HeadlessHost::holdAudio() { bringSoundUp(); }
-
-void HeadlessHost::awaitAudio() {
-  throwIfClosing();
-  if (audio_ != nullptr) advanceTo(audio_clock::afterNextTick(now_us_, audio_->tickLength()));
-  bringSoundUp();
-  idle_.activity(now_us_);
-  throwIfClosing();
+  AudioSource* source = run_.audio();
+  run_.detachAudio();
+  if (source != nullptr) source->setLog(nullptr);
 }
 
 void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail) {
   if (traceFile_ != nullptr) {
-    std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", now_us_ / microsPerMs, static_cast<int>(kind.size()), kind.data());
+    std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", run_.now_us() / microsPerMs, static_cast<int>(kind.size()),
+                 kind.data());
     if (!detail.empty()) std::fprintf(traceFile_, "\t%.*s", static_cast<int>(detail.size()), detail.data());
     std::fputc('\n', traceFile_);
   }
-  idle_.activity(now_us_);
-  waitStart_us_.reset();
 }
 
-void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) { writeTraceLine(kind, detail); }
+void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
+  writeTraceLine(kind, detail);
+  run_.traced();
+}
 
 void HeadlessHost::recordTextCells(std::span<const std::uint16_t> cells) { frame_.assignTextCells(cells); }
 
 void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   writeTraceLine(step, detail);
-  // An event timed from the entry into this step now knows its time.
-  if (schedule_.enterStep(step, now_us_)) fireDueEvents();
+  run_.enterStep(step);
 }
 
-void HeadlessHost::beginPoll() {
-  throwIfClosing();
-  const std::uint64_t step = idle_.isIdle(now_us_) ? IdleRule::idleStep_us : pollStep_us;
-  advanceTo(saturatingAdd(now_us_, step));
-  throwIfClosing();
-}
-
-void HeadlessHost::endEmptyPoll(bool inputPoll) {
-  idle_.emptyPoll(now_us_);
-  // The program waits for input from its first poll of the keys or the mouse
-  // that finds nothing, whatever it does after it (a die cycles its faces
-  // with a pause for each), until a key is taken, a scripted event comes or
-  // a step is entered. At the end of virtual time nothing more can come at
-  // all, whatever is polled.
-  // (Virtual time ends at 2^64 us: within the idle end of it, a wait could
-  // never grow long enough.)
-  const bool endOfTime = now_us_ >= std::numeric_limits<std::uint64_t>::max() - idleEnd_us;
-  if (inputPoll && !waitStart_us_) waitStart_us_ = now_us_;
-  const bool waitedLong = inputPoll && now_us_ - *waitStart_us_ >= idleEnd_us;
-  if (!waitedLong && !endOfTime) return;
-  if (!scriptUsedUp()) return;
-  if (const ScriptEvent* stuck = schedule_.next()) {
-    const ScriptEvent& event = *stuck;
-    warn(printablePath(setup_.options.scriptPath) + ":" + std::to_string(event.line) +
-         ": the event never came due: no entry into " + printable(event.time.step) + " followed the previous event");
-  }
-  idle_.activity(now_us_);
-  throw CloseRequested{};
-}
-
-void HeadlessHost::throwIfClosing() {
-  // SIGINT or SIGTERM: the run ends here, as at a scripted close.
-  if (stopRequested()) closePending_ = true;
-  if (!closePending_) return;
-  closePending_ = false;
-  idle_.activity(now_us_);
-  throw CloseRequested{};
-}
-
-bool HeadlessHost::scriptUsedUp() const {
-  // An event waiting for a step that does not come counts as used up too:
-  // otherwise a program that only waits for input would never end.
-  return schedule_.usedUp();
-}
-
-void HeadlessHost::advanceTo(std::uint64_t target_us) {
-  fireDueEvents();
-  while (!closePending_ && schedule_.due_us() && *schedule_.due_us() <= target_us) {
-    now_us_ = std::max(now_us_, *schedule_.due_us());
-    fireDueEvents();
-  }
-  if (!closePending_) now_us_ = std::max(now_us_, target_us);
-}
-
-void HeadlessHost::fireDueEvents() {
-  while (const ScriptEvent* event = schedule_.takeDue(now_us_)) fire(*event);
-}
-
-void HeadlessHost::fire(const ScriptEvent& event) {
-  idle_.activity(now_us_);
-  waitStart_us_.reset();
-  switch (event.action) {
-    case ScriptAction::key:
-    case ScriptAction::text:
-      for (const BiosKey& key : event.keys) keys_.push(key);
-      break;
-    case ScriptAction::mouse: buttons_.set(event.buttons); break;
-    case ScriptAction::snapshot: {
-      std::string error;
-      if (!writeSnapshot(setup_.options.snapshotDir, event.name, frame_, error)) {
-        warn(error);
-        outputFailed_ = true;
-      }
-      break;
-    }
-    case ScriptAction::close: closePending_ = true; break;
+void HeadlessHost::snapshot(const std::string& name) {
+  std::string error;
+  if (!writeSnapshot(setup_.options.snapshotDir, name, frame_, error)) {
+    warn(error);
+    outputFailed_ = true;
   }
 }
 
-void HeadlessHost::bringSoundUp() {
-  if (audio_ == nullptr) return;
-  const std::uint64_t target = audio_clock::samplesAt(now_us_) - firstSample_;
-  if (target <= samplesDone_) return;
-  if (!wav_.accepting()) {
-    audio_->advance(target - samplesDone_);
-    samplesDone_ = target;
-    return;
-  }
-  while (samplesDone_ < target) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sampleChunk, target - samplesDone_));
-    const std::span<std::int16_t> out(sampleBuffer_.data(), count);
-    audio_->render(out);
-    wav_.append(out);
-    samplesDone_ += count;
-  }
-}
+// SIGINT or SIGTERM: the run ends here, as at a scripted close.
+bool HeadlessHost::stopRequested() { return host::stopRequested(); }
 
 }  // namespace host

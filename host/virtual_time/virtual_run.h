@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: MIT
+// A run in virtual time, driven by a script of input events: the one driver
+// of the headless host and of the web page's scripted runs, so one script
+// gives the same run on both. Time is virtual, in whole microseconds from the
+// start of the run:
+//
+//   - each poll (key, mouse, clock) lasts 1 us, or 1 ms once the program has
+//     done nothing but poll for 5 ms (the idle rule);
+//   - a pass lasts exactly its length, a wait for the sound until the sound's
+//     next tick is done;
+//   - script events take effect when the time reaches them, within the call
+//     that crosses their time; keys and buttons go to the run's own keyboard
+//     buffer and mouse, snapshots to the host;
+//   - once the script is used up, 10 minutes of waiting for input end the run
+//     as a closed window does: from the first key or mouse poll that finds
+//     nothing, whatever the program draws or how it paces itself after it,
+//     until a key is taken, a trace line written or a step entered. So does
+//     the end of virtual time (2^64 us), where nothing can come any more;
+//   - the sound is made up to the virtual time whenever the program changes
+//     it or time moves on, and handed to the host.
+//
+// The host does what only it can (keep a picture, take the samples, tell the
+// user) through a `VirtualRunHost`; drawing is not the driver's concern at
+// all, so a loop that polls and redraws waits as cheaply as one that only
+// polls.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/common/button_latch.h"
+#include "host/common/idle_rule.h"
+#include "host/common/key_buffer.h"
+#include "host/host.h"
+#include "host/virtual_time/script.h"
+#include "host/virtual_time/script_schedule.h"
+
+namespace host {
+
+// What the driver asks of the host it drives.
+class VirtualRunHost {
+ public:
+  virtual ~VirtualRunHost() = default;
+  // A script's snapshot event: the picture as it is now, kept under `name`.
+  virtual void snapshot(const std::string& name) = 0;
+  // Whether the host keeps the samples; without, the sound is only moved on.
+  virtual bool keepsSamples() const = 0;
+  // The next samples of the sound, in order, up to the virtual time.
+  virtual void takeSamples(std::span<const std::int16_t> samples) = 0;
+  // A line for the user.
+  virtual void tell(std::string_view line) = 0;
+  // Whether the run is to end at the driver's next call, as at a scripted
+  // close (a stop signal).
+  virtual bool stopRequested() { return false; }
+};
+
+// Where a run stands, for a program that carries it on in another process:
+// the virtual time, the script's next event, the keys still waiting and the
+// buttons held.
+struct ResumeState {
+  std::uint64_t now_us = 0;
+  std::size_t nextEvent = 0;                // index into the script's events
+  std::uint64_t previousEvent_us = 0;       // when the last event took effect
+  std::optional<std::uint64_t> nextDue_us;  // the next event's time, once known
+  std::vector<BiosKey> waitingKeys;
+  std::uint16_t buttons = 0;
+  friend bool operator==(const ResumeState&, const ResumeState&) = default;
+};
+
+struct VirtualRunSetup {
+  std::vector<ScriptEvent> events;
+  std::string scriptName = "script";    // the script as messages name it
+  ClockReading startTime{12, 0, 0, 0};  // the time of day at the start
+  ResumeState resume;                   // where a run before this one stood
+};
+
+class VirtualRun {
+ public:
+  static constexpr std::uint64_t idleEnd_us = 10ull * 60 * 1000 * 1000;
+
+  VirtualRun(VirtualRunSetup setup, VirtualRunHost& host);
+  VirtualRun(const VirtualRun&) = delete;
+  VirtualRun& operator=(const VirtualRun&) = delete;
+
+  // The virtual time, in microseconds since the start of the run.
+  std::uint64_t now_us() const { return now_us_; }
+  // Where the run stands now.
+  ResumeState state() const;
+  // The script's name as messages show it.
+  const std::string& scriptName() const { return setup_.scriptName; }
+
+  // The host's calls, as the program makes them. Each may end the run by
+  // throwing CloseRequested.
+  std::optional<BiosKey> takeKey();
+  MouseReading mouse();
+  ClockReading clock();
+  void letPass(std::chrono::microseconds span);
+  void awaitAudio();
+
+  // The program's sound: made from the time it is attached.
+  void attachAudio(AudioSource& source);
+  void detachAudio();
+  AudioSource* audio() const { return audio_; }
+  // Makes the sound up to now, for the host or before the program changes it.
+  void bringSoundUp();
+
+  // The program wrote a line of its trace: it is not waiting.
+  void traced();
+  // The program entered `step` (its trace line written): an event timed from
+  // the entry into it now knows its time.
+  void enterStep(std::string_view step);
+  // A program starts in the run (the first, or one handed over to): the keys
+  // and buttons are the run's, the program has not waited yet.
+  void programStarted();
+  // The program ended: its sound went with it.
+  void programEnded();
+
+ private:
+  void beginPoll();
+  // After a poll that found nothing; `inputPoll`: of the keys or the mouse
+  // (not the clock).
+  void endEmptyPoll(bool inputPoll);
+  void activity();
+  void throwIfClosing();
+  void advanceTo(std::uint64_t target_us);
+  void fireDueEvents();
+  void fire(const ScriptEvent& event);
+
+  VirtualRunSetup setup_;
+  VirtualRunHost& host_;
+  std::uint64_t now_us_ = 0;
+  IdleRule idle_;
+  // Since when the program has waited for input: its first empty key or
+  // mouse poll after the last key taken, scripted event or step entered.
+  std::optional<std::uint64_t> waitStart_us_;
+
+  ScriptSchedule schedule_;
+  bool closePending_ = false;
+
+  KeyBuffer<> keys_;
+  ButtonLatch buttons_;
+
+  AudioSource* audio_ = nullptr;
+  std::uint64_t firstSample_ = 0;  // the sample the attached sound starts at
+  std::uint64_t samplesDone_ = 0;  // samples made or moved on since then
+  std::vector<std::int16_t> sampleBuffer_;
+};
+
+}  // namespace host
