@@ -147,7 +147,7 @@ void HeadlessHost::present(const Frame& frame) { frame_.assign(frame); }
 
 void HeadlessHost::attachAudio(AudioSource& source) {
   run_.attachAudio(source);
-  if (soundLog_) soundLog_->setTickOffset(audio_clock::ticksAt(run_.now_us(), source.tickLength()));
+  if (soundLog_) soundLog_->setTickOffset(audio_clock::ticksAt(run_.programStart_us(), source.tickLength()));
   source.setLog(soundLog_.get());
 }
 

@@ -41,7 +41,12 @@ ResumeState VirtualRun::state() const {
   return state;
 }
 
-void VirtualRun::programStarted() { activity(); }
+void VirtualRun::programStarted() {
+  activity();
+  programStart_us_ = now_us_;
+  firstSample_ = audio_clock::samplesAt(now_us_);
+  samplesDone_ = 0;
+}
 
 void VirtualRun::programEnded() { audio_ = nullptr; }
 
@@ -97,8 +102,6 @@ void VirtualRun::awaitAudio() {
 
 void VirtualRun::attachAudio(AudioSource& source) {
   audio_ = &source;
-  firstSample_ = audio_clock::samplesAt(now_us_);
-  samplesDone_ = 0;
   sampleBuffer_.assign(sampleChunk, 0);
 }
 

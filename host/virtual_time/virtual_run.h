@@ -17,7 +17,8 @@
 //     until a key is taken, a trace line written or a step entered. So does
 //     the end of virtual time (2^64 us), where nothing can come any more;
 //   - the sound is made up to the virtual time whenever the program changes
-//     it or time moves on, and handed to the host.
+//     it or time moves on, and handed to the host; its clock starts with the
+//     program, so a sound attached late begins with what it made meanwhile.
 //
 // The host does what only it can (keep a picture, take the samples, tell the
 // user) through a `VirtualRunHost`; drawing is not the driver's concern at
@@ -106,6 +107,8 @@ class VirtualRun {
   void attachAudio(AudioSource& source);
   void detachAudio();
   AudioSource* audio() const { return audio_; }
+  // When the program now running started, in microseconds of virtual time.
+  std::uint64_t programStart_us() const { return programStart_us_; }
   // Makes the sound up to now, for the host or before the program changes it.
   void bringSoundUp();
 
@@ -115,7 +118,8 @@ class VirtualRun {
   // the entry into it now knows its time.
   void enterStep(std::string_view step);
   // A program starts in the run (the first, or one handed over to): the keys
-  // and buttons are the run's, the program has not waited yet.
+  // and buttons are the run's, the program has not waited yet, its sound
+  // starts now.
   void programStarted();
   // The program ended: its sound went with it.
   void programEnded();
@@ -145,8 +149,9 @@ class VirtualRun {
   KeyBuffer<> keys_;
   ButtonLatch buttons_;
 
+  std::uint64_t programStart_us_ = 0;
   AudioSource* audio_ = nullptr;
-  std::uint64_t firstSample_ = 0;  // the sample the attached sound starts at
+  std::uint64_t firstSample_ = 0;  // the sample the program's sound starts at
   std::uint64_t samplesDone_ = 0;  // samples made or moved on since then
   std::vector<std::int16_t> sampleBuffer_;
 };
