@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/host_base.h"
+#include "host/common/desktop_host.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
 #include "host/headless/snapshot.h"
@@ -35,7 +35,7 @@ struct HeadlessSetup {
   bool appendLogs = false;  // trace and sound log continue the files of that run
 };
 
-class HeadlessHost final : public HostBase, private VirtualRunHost {
+class HeadlessHost final : public DesktopHost, private VirtualRunHost {
  public:
   static constexpr std::uint64_t idleEnd_us = VirtualRun::idleEnd_us;
 

@@ -26,15 +26,24 @@ std::uint32_t rgbaPixel(Rgb colour) {
 }  // namespace
 
 std::unique_ptr<WebHost> makeWebHost(WebSetup setup) {
-  if (setup.script) return std::make_unique<ScriptedWebHost>(std::move(setup));
-  return std::make_unique<PlayedWebHost>(std::move(setup));
+  std::unique_ptr<WebHost> made;
+  if (setup.script) {
+    made = std::make_unique<ScriptedWebHost>(std::move(setup));
+  } else {
+    made = std::make_unique<PlayedWebHost>(std::move(setup));
+  }
+  made->attachToPage();
+  return made;
 }
 
-WebHost::WebHost(WebSetup setup, bool scripted) : setup_(std::move(setup)) {
+WebHost::WebHost(WebSetup setup, bool scripted) : setup_(std::move(setup)), scripted_(scripted) {
   lastYieldMs_ = emscripten_get_now();
   indices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   rgba_.assign(indices_.size() * 4, 0);
-  periwoxs_page_attach(this, scripted ? 1 : 0);
+}
+
+void WebHost::attachToPage() {
+  periwoxs_page_attach(this, scripted_ ? 1 : 0);
   listenToPage(*this);
 }
 

@@ -81,6 +81,10 @@ class WebHost : public HostBase {
   // The frame of the next animation frame of the page.
   void drawPending();
 
+  // Makes the host the one the page's events and calls go to. Only once it
+  // is whole: the page calls back into it at once (the audio device's state).
+  void attachToPage();
+
  protected:
   WebHost(WebSetup setup, bool scripted);
 
@@ -114,6 +118,7 @@ class WebHost : public HostBase {
   void drawRows(int first, int last);
 
   WebSetup setup_;
+  bool scripted_;
   std::map<std::string, Program, std::less<>> programs_;
   double lastYieldMs_ = 0;
   bool hidden_ = false;
@@ -132,7 +137,8 @@ class WebHost : public HostBase {
   bool drawRequested_ = false;
 };
 
-// The host for the run the page asks for: played, or scripted.
+// The host for the run the page asks for, played or scripted, attached to
+// the page.
 std::unique_ptr<WebHost> makeWebHost(WebSetup setup);
 
 // Registers the host for the page's key, mouse, touch and visibility events.
