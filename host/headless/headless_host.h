@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/common/desktop_host.h"
+#include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
 #include "host/headless/snapshot.h"
@@ -90,7 +91,9 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
 
   WavWriter wav_;
   std::unique_ptr<FileSoundLog> soundLog_;
-  std::FILE* soundLogFile_ = nullptr;
+  OutputFile soundLogOut_;
+  OutputFile traceOut_;
+  std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
   bool outputFailed_ = false;
   bool finished_ = false;
