@@ -14,7 +14,7 @@
 namespace host {
 namespace {
 
-constexpr std::uint64_t microsPerMs = 1000;
+constexpr std::uint64_t usPerMs = 1000;
 
 VirtualRunSetup runSetup(HeadlessSetup& setup) {
   VirtualRunSetup run;
@@ -157,8 +157,7 @@ void HeadlessHost::detachAudio() {
 
 void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail) {
   if (traceFile_ != nullptr) {
-    std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", run_.now_us() / microsPerMs, static_cast<int>(kind.size()),
-                 kind.data());
+    std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", run_.now_us() / usPerMs, static_cast<int>(kind.size()), kind.data());
     if (!detail.empty()) std::fprintf(traceFile_, "\t%.*s", static_cast<int>(detail.size()), detail.data());
     std::fputc('\n', traceFile_);
   }

@@ -17,18 +17,18 @@ constexpr std::size_t sampleChunk = 4800;
 // Idle polls wait 1 ms at first; after this long of nothing but empty polls
 // longer (input ends the wait at once).
 constexpr std::uint64_t longIdle_us = 200'000;
-constexpr double longIdleWaitMs = 50;
+constexpr double longIdleWait_ms = 50;
 // Empty polls in a row before a poll waits: as many as the headless host's
 // 5 ms streak of 1 us polls holds.
 constexpr std::uint64_t idleStreakPolls = IdleRule::streakLimit_us;
-constexpr double hiddenIdleWaitMs = 250;
+constexpr double hiddenIdleWait_ms = 250;
 // How late a pass may come after the previous deadline and still count on
 // from it: more than the 4 ms a chain of browser timers may oversleep.
-constexpr double catchUpWindowMs = 12;
+constexpr double catchUpWindow_ms = 12;
 // A wait for the sound with the audio device running ends at the device's
 // next request for samples, or after this long.
-constexpr double soundWaitMs = 10;
-constexpr double soundWaitWithoutDeviceMs = 2;
+constexpr double soundWait_ms = 10;
+constexpr double soundWaitWithoutDevice_ms = 2;
 // How long the sound waits for a device that starts again after a silence.
 constexpr std::uint64_t deviceStartLimit_us = 300'000;
 // A running device asks for samples every few ms; this long without a
@@ -38,13 +38,13 @@ constexpr std::uint64_t deviceSilentLimit_us = 150'000;
 }  // namespace
 
 PlayedWebHost::PlayedWebHost(WebSetup setup) : WebHost(std::move(setup), false) {
-  startMs_ = emscripten_get_now();
+  start_ms_ = emscripten_get_now();
   sampleBuffer_.assign(sampleChunk, 0);
   activity();
 }
 
 std::uint64_t PlayedWebHost::now_us() const {
-  return static_cast<std::uint64_t>(std::max(0.0, (emscripten_get_now() - startMs_) * 1000.0));
+  return static_cast<std::uint64_t>(std::max(0.0, (emscripten_get_now() - start_ms_) * 1000.0));
 }
 
 bool PlayedWebHost::playAgain() {
@@ -107,8 +107,8 @@ void PlayedWebHost::activity() {
 
 void PlayedWebHost::emptyPoll() {
   soundByClock();
-  const std::uint64_t now = now_us();
-  std::uint64_t wait_us = idle_.emptyPoll(now);
+  const std::uint64_t polled_us = now_us();
+  std::uint64_t wait_us = idle_.emptyPoll(polled_us);
   // A bounded run of polls (the game drains the keyboard with a few thousand
   // reads) is not idleness however slowly it runs: the page waits only once
   // the streak is long in polls as well as in time, as it is in virtual time.
@@ -117,25 +117,26 @@ void PlayedWebHost::emptyPoll() {
     maybeYield();
     return;
   }
-  double waitMs = static_cast<double>(wait_us) / 1000.0;
-  if (idle_.idleFor_us(now) >= longIdle_us) waitMs = hidden() ? hiddenIdleWaitMs : longIdleWaitMs;
-  wait(waitMs, WakeOn::input);
+  double wait_ms = static_cast<double>(wait_us) / 1000.0;
+  if (idle_.idleFor_us(polled_us) >= longIdle_us) wait_ms = hidden() ? hiddenIdleWait_ms : longIdleWait_ms;
+  wait(wait_ms, WakeOn::input);
 }
 
 // --- pacing ---
 
 void PlayedWebHost::letPass(std::chrono::microseconds span) {
-  const auto length = static_cast<std::uint64_t>(std::max<std::chrono::microseconds::rep>(span.count(), 0));
+  const auto length_us = static_cast<std::uint64_t>(std::max<std::chrono::microseconds::rep>(span.count(), 0));
   soundByClock();
   // Consecutive calls count on from the previous deadline when they come
   // within the browser's timer granularity after it (a chain of timers wakes
   // no sooner than 4 ms), so a run of short passes keeps its pace exactly.
-  const double now = emscripten_get_now();
-  const double start = lastDeadlineMs_ && now <= *lastDeadlineMs_ + catchUpWindowMs ? *lastDeadlineMs_ : now;
-  lastDeadlineMs_ = start + static_cast<double>(length) / 1000.0;
-  const double ms = *lastDeadlineMs_ - now;
-  if (ms > 0) {
-    wait(ms, WakeOn::never);
+  const double now_ms = emscripten_get_now();
+  const double start_ms =
+      lastDeadline_ms_ && now_ms <= *lastDeadline_ms_ + catchUpWindow_ms ? *lastDeadline_ms_ : now_ms;
+  lastDeadline_ms_ = start_ms + static_cast<double>(length_us) / 1000.0;
+  const double wait_ms = *lastDeadline_ms_ - now_ms;
+  if (wait_ms > 0) {
+    wait(wait_ms, WakeOn::never);
   } else {
     maybeYield();
   }
@@ -162,7 +163,7 @@ void PlayedWebHost::awaitAudio() {
   soundByClock();
   // The sound moves on when the device asks for samples (or, without one,
   // with the clock): the wait ends at the next request.
-  wait(audioRunning_ ? soundWaitMs : soundWaitWithoutDeviceMs, WakeOn::sound);
+  wait(audioRunning_ ? soundWait_ms : soundWaitWithoutDevice_ms, WakeOn::sound);
 }
 
 void PlayedWebHost::soundByClock() {

@@ -48,15 +48,15 @@ class PlayedWebHost final : public WebHost {
   void emptyPoll();
   void soundByClock();
 
-  double startMs_ = 0;
+  double start_ms_ = 0;
 
   KeyBuffer<> keys_;
   ButtonLatch buttons_;
 
   // Pacing.
   IdleRule idle_;
-  std::uint64_t emptyPolls_ = 0;          // empty polls since the last activity
-  std::optional<double> lastDeadlineMs_;  // the last pass deadline, page time
+  std::uint64_t emptyPolls_ = 0;           // empty polls since the last activity
+  std::optional<double> lastDeadline_ms_;  // the last pass deadline, page time
 
   // Sound.
   AudioSource* audio_ = nullptr;

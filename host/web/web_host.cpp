@@ -13,10 +13,10 @@
 namespace host::web {
 namespace {
 
-constexpr std::uint64_t microsPerMs = 1000;
+constexpr std::uint64_t usPerMs = 1000;
 // The browser gets its turn at least this often (ms of wall time) while the
 // program runs without waiting: a scripted run, or a played one behind time.
-constexpr double longestRunMs = 25;
+constexpr double longestRun_ms = 25;
 
 std::uint32_t rgbaPixel(Rgb colour) {
   // Little-endian memory: R, G, B, A in that order.
@@ -37,7 +37,7 @@ std::unique_ptr<WebHost> makeWebHost(WebSetup setup) {
 }
 
 WebHost::WebHost(WebSetup setup, bool scripted) : setup_(std::move(setup)), scripted_(scripted) {
-  lastYieldMs_ = emscripten_get_now();
+  lastYield_ms_ = emscripten_get_now();
   indices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   rgba_.assign(indices_.size() * 4, 0);
 }
@@ -80,13 +80,13 @@ int WebHost::run(const Program& first) {
   }
 }
 
-void WebHost::wait(double ms, WakeOn wakeOn) {
-  periwoxs_page_wait(ms, static_cast<int>(wakeOn));
-  lastYieldMs_ = emscripten_get_now();
+void WebHost::wait(double wait_ms, WakeOn wakeOn) {
+  periwoxs_page_wait(wait_ms, static_cast<int>(wakeOn));
+  lastYield_ms_ = emscripten_get_now();
 }
 
 void WebHost::maybeYield() {
-  if (emscripten_get_now() - lastYieldMs_ >= longestRunMs) wait(0, WakeOn::never);
+  if (emscripten_get_now() - lastYield_ms_ >= longestRun_ms) wait(0, WakeOn::never);
 }
 
 // --- the picture ---
@@ -203,7 +203,7 @@ FileStatus WebHost::readFile(std::string_view name, const FilePieces& take) {
 // --- messages ---
 
 void WebHost::traceLine(std::string_view kind, std::string_view detail) {
-  std::string line = std::to_string(now_us() / microsPerMs) + "\t" + std::string(kind);
+  std::string line = std::to_string(now_us() / usPerMs) + "\t" + std::string(kind);
   if (!detail.empty()) line += "\t" + std::string(detail);
   periwoxs_page_trace(line.c_str());
 }

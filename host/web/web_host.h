@@ -106,10 +106,10 @@ class WebHost : public HostBase {
 
   // A trace line, kept by the page (a test reads it), in ms since the start.
   void traceLine(std::string_view kind, std::string_view detail);
-  // Hands the thread to the browser for `ms` (0: just its turn); the wait
+  // Hands the thread to the browser for `wait_ms` (0: just its turn); the wait
   // ends early at new input or at the audio device's next request.
   enum class WakeOn { never = 0, input = 1, sound = 2 };
-  void wait(double ms, WakeOn wakeOn);
+  void wait(double wait_ms, WakeOn wakeOn);
   // Gives the browser its turn when the program has run long without one.
   void maybeYield();
 
@@ -120,7 +120,7 @@ class WebHost : public HostBase {
   WebSetup setup_;
   bool scripted_;
   std::map<std::string, Program, std::less<>> programs_;
-  double lastYieldMs_ = 0;
+  double lastYield_ms_ = 0;
   bool hidden_ = false;
 
   KeyboardTranslator keyboard_;
