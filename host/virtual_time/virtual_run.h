@@ -16,9 +16,10 @@
 //     nothing, whatever the program draws or how it paces itself after it,
 //     until a key is taken, a trace line written or a step entered. So does
 //     the end of virtual time (2^64 us), where nothing can come any more;
-//   - the sound is made up to the virtual time whenever the program changes
-//     it or time moves on, and handed to the host; its clock starts with the
-//     program, so a sound attached late begins with what it made meanwhile.
+//   - the sound is made up to the virtual time whenever the program locks
+//     it, waits for it or lets it go, and handed to the host; its clock
+//     starts with the program, so a sound attached after the program's start
+//     is asked for the samples since then too.
 //
 // The host does what only it can (keep a picture, take the samples, tell the
 // user) through a `VirtualRunHost`; drawing is not the driver's concern at
@@ -92,8 +93,6 @@ class VirtualRun {
   std::uint64_t now_us() const { return now_us_; }
   // Where the run stands now.
   ResumeState state() const;
-  // The script's name as messages show it.
-  const std::string& scriptName() const { return setup_.scriptName; }
 
   // The host's calls, as the program makes them. Each may end the run by
   // throwing CloseRequested.
@@ -103,7 +102,8 @@ class VirtualRun {
   void letPass(std::chrono::microseconds span);
   void awaitAudio();
 
-  // The program's sound: made from the time it is attached.
+  // The program's sound, from its attaching until it is let go (its samples
+  // counted from the program's start).
   void attachAudio(AudioSource& source);
   void detachAudio();
   AudioSource* audio() const { return audio_; }
