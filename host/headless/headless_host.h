@@ -3,8 +3,8 @@
 // script of timed events, in virtual time (host/virtual_time/virtual_run.h:
 // polls, passes, the idle rule and the idle end are that driver's), so the
 // same script gives the same run, bit for bit, as fast as the machine can go.
-// A pass of the pacing loop lasts exactly 1 ms; the trace counts in ms of
-// virtual time; snapshots, the trace, the sound log and the WAV go to files.
+// The trace counts in ms of virtual time; snapshots, the trace, the sound log
+// and the WAV go to files.
 //
 // Single-threaded: `run` calls the program on the calling thread.
 #pragma once
