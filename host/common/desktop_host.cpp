@@ -10,7 +10,7 @@ FileStatus DesktopHost::readFile(std::string_view name, const FilePieces& take) 
 
 int DesktopHost::startNext(const std::string& program, const std::vector<std::string>& arguments) {
   std::string error;
-  replaceProcess(program, arguments, error);
+  replaceProcess(program, arguments, startCheck_, error);
   warn(error);
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/common/host_base.h"
@@ -15,11 +16,15 @@ namespace host {
 class DesktopHost : public HostBase {
  public:
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
+  void setStartCheck(ProgramCheck check) override { startCheck_ = std::move(check); }
 
  protected:
   // Replaces the process with `program` (of the current directory), passing
   // `arguments`. Returns only when that fails, after saying why: status 1.
   int startNext(const std::string& program, const std::vector<std::string>& arguments);
+
+ private:
+  ProgramCheck startCheck_;
 };
 
 }  // namespace host

@@ -19,6 +19,12 @@ std::string HostBase::currentFolder() {
   return error ? std::string() : folder.string();
 }
 
+std::string HostBase::programFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : program.parent_path().string();
+}
+
 Ending HostBase::runGuarded(const std::function<Ending()>& program) {
   try {
     return program();

@@ -18,6 +18,7 @@ class HostBase : public Host {
   // One line on standard error, flushed at once, after the program's name.
   void warn(std::string_view line) override;
   std::string currentFolder() override;
+  std::string programFolder() override;
 
  protected:
   // The name that starts every line the host prints.

@@ -138,9 +138,10 @@ bool HeadlessHost::finishOutputs() {
   return !outputFailed_;
 }
 
-// Drawing is not activity: a loop that polls and redraws (a die rolling with
-// no pause between its faces) waits as cheaply as one that only polls.
-void HeadlessHost::present(const Frame& frame) { frame_.assign(frame); }
+void HeadlessHost::present(const Frame& frame) {
+  frame_.assign(frame);
+  run_.drew();
+}
 
 void HeadlessHost::attachAudio(AudioSource& source) {
   run_.attachAudio(source);

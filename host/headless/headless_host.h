@@ -82,6 +82,8 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   void snapshot(const std::string& name) override;
   bool keepsSamples() const override { return wav_.accepting(); }
   void takeSamples(std::span<const std::int16_t> samples) override { wav_.append(samples); }
+  void takeSilence(std::uint64_t count) override { wav_.appendSilence(count); }
+  bool silenceIsFree() const override { return wav_.writesHoles(); }
   void tell(std::string_view line) override { warn(line); }
   bool stopRequested() override;
 

@@ -2,6 +2,7 @@
 #include "host/virtual_time/virtual_run.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "host/common/quoted.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr std::uint64_t pollStep_us = 1;
 constexpr std::size_t sampleChunk = 4800;
+constexpr std::uint64_t silenceChunk = 10 * AudioSource::sampleRate;    // 10 s
+constexpr std::uint64_t stopRenderLimit = 5 * AudioSource::sampleRate;  // 5 s: a few ms to render
 constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
@@ -19,6 +22,15 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
 }
 
 }  // namespace
+
+void VirtualRunHost::takeSilence(std::uint64_t count) {
+  static constexpr std::array<std::int16_t, sampleChunk> zeros{};
+  while (count > 0) {
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), count));
+    takeSamples(std::span<const std::int16_t>(zeros.data(), size));
+    count -= size;
+  }
+}
 
 VirtualRun::VirtualRun(VirtualRunSetup setup, VirtualRunHost& host)
     : setup_(std::move(setup)), host_(host), schedule_(setup_.events) {
@@ -43,6 +55,7 @@ ResumeState VirtualRun::state() const {
 
 void VirtualRun::programStarted() {
   activity();
+  lastSeen_us_.reset();
   programStart_us_ = now_us_;
   firstSample_ = audio_clock::samplesAt(now_us_);
   samplesDone_ = 0;
@@ -51,7 +64,7 @@ void VirtualRun::programStarted() {
 void VirtualRun::programEnded() { audio_ = nullptr; }
 
 std::optional<BiosKey> VirtualRun::takeKey() {
-  beginPoll();
+  beginPoll(true);
   if (const std::optional<BiosKey> key = keys_.take()) {
     activity();
     return key;
@@ -61,13 +74,14 @@ std::optional<BiosKey> VirtualRun::takeKey() {
 }
 
 MouseReading VirtualRun::mouse() {
-  beginPoll();
+  beginPoll(true);
   endEmptyPoll(true);
   return MouseReading{0, 0, buttons_.poll()};
 }
 
 ClockReading VirtualRun::clock() {
-  beginPoll();
+  beginPoll(false);
+  lastSeen_us_ = now_us_;
   const ClockReading& start = setup_.startTime;
   const std::uint64_t startCentiseconds =
       ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
@@ -120,9 +134,35 @@ void VirtualRun::bringSoundUp() {
     samplesDone_ = target;
     return;
   }
+  // After a stop request the sound still goes up to where the program
+  // stopped, as long as that costs next to nothing: silence where the host
+  // takes it for free, and at most a few seconds of sound rendered. Beyond
+  // that the host's record ends where it stands and the rest goes unheard.
+  std::uint64_t renderAfterStop = stopRenderLimit;
   while (samplesDone_ < target) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sampleChunk, target - samplesDone_));
-    const std::span<std::int16_t> out(sampleBuffer_.data(), count);
+    const std::uint64_t rest = target - samplesDone_;
+    const bool stopping = host_.stopRequested();
+    const bool settled = audio_->settled();
+    if (!host_.keepsSamples() || (stopping && (settled ? !host_.silenceIsFree() : renderAfterStop == 0))) {
+      audio_->advance(rest);
+      samplesDone_ = target;
+      break;
+    }
+    if (settled) {
+      // Silence from here on, which rendering would not change: handed over
+      // as such, a stretch at a time so that a stop still stops.
+      const std::uint64_t count = std::min(rest, silenceChunk);
+      audio_->advance(count);
+      host_.takeSilence(count);
+      samplesDone_ += count;
+      continue;
+    }
+    std::uint64_t count = std::min<std::uint64_t>(sampleChunk, rest);
+    if (stopping) {
+      count = std::min(count, renderAfterStop);
+      renderAfterStop -= count;
+    }
+    const std::span<std::int16_t> out(sampleBuffer_.data(), static_cast<std::size_t>(count));
     audio_->render(out);
     host_.takeSamples(out);
     samplesDone_ += count;
@@ -141,11 +181,32 @@ void VirtualRun::activity() {
   waitStart_us_.reset();
 }
 
-void VirtualRun::beginPoll() {
+void VirtualRun::drew() { lastSeen_us_ = now_us_; }
+
+void VirtualRun::beginPoll(bool inputPoll) {
   throwIfClosing();
-  const std::uint64_t step = idle_.isIdle(now_us_) ? IdleRule::idleStep_us : pollStep_us;
-  advanceTo(saturatingAdd(now_us_, step));
+  advanceTo(saturatingAdd(now_us_, pollLength_us(inputPoll)));
   throwIfClosing();
+}
+
+std::uint64_t VirtualRun::pollLength_us(bool inputPoll) const {
+  if (!idle_.isIdle(now_us_)) return pollStep_us;
+  constexpr std::uint64_t step = IdleRule::idleStep_us;
+  // A program that has done nothing but poll the keys and the mouse since
+  // it went idle finds nothing at every poll until the next thing that can
+  // happen: a scripted event, the idle end, the end of time. Its polls in
+  // between change nothing, so the poll that meets that moment comes at
+  // once: the same poll, at the same time, as stepping through the wait
+  // would give, whatever its length. One that reads the clock sees it move,
+  // and one that draws shows something that changes with each pass (a die
+  // cycling its faces): those step.
+  const std::uint64_t streakStart_us = now_us_ - idle_.idleFor_us(now_us_);
+  if (!inputPoll || !waitStart_us_ || (lastSeen_us_ && *lastSeen_us_ >= streakStart_us)) return step;
+  std::uint64_t deadline_us = std::numeric_limits<std::uint64_t>::max() - idleEnd_us;
+  if (schedule_.due_us()) deadline_us = std::min(deadline_us, *schedule_.due_us());
+  if (schedule_.usedUp()) deadline_us = std::min(deadline_us, *waitStart_us_ + idleEnd_us);
+  if (deadline_us <= now_us_ + step) return step;
+  return (deadline_us - now_us_ + step - 1) / step * step;
 }
 
 void VirtualRun::endEmptyPoll(bool inputPoll) {

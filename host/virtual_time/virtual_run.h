@@ -5,7 +5,10 @@
 // start of the run:
 //
 //   - each poll (key, mouse, clock) lasts 1 us, or 1 ms once the program has
-//     done nothing but poll for 5 ms (the idle rule);
+//     done nothing but poll for 5 ms (the idle rule); a program idle that
+//     has only polled the keys and the mouse since (no drawing, no clock)
+//     finds nothing until the next thing that can happen, so its poll jumps
+//     to the moment that meets it, as stepping through would give;
 //   - a pass lasts exactly its length, a wait for the sound until the sound's
 //     next tick is done;
 //   - script events take effect when the time reaches them, within the call
@@ -22,9 +25,8 @@
 //     is asked for the samples since then too.
 //
 // The host does what only it can (keep a picture, take the samples, tell the
-// user) through a `VirtualRunHost`; drawing is not the driver's concern at
-// all, so a loop that polls and redraws waits as cheaply as one that only
-// polls.
+// user) through a `VirtualRunHost`. Drawing is no activity: the host only
+// says when the program drew.
 #pragma once
 
 #include <chrono>
@@ -54,6 +56,12 @@ class VirtualRunHost {
   virtual bool keepsSamples() const = 0;
   // The next samples of the sound, in order, up to the virtual time.
   virtual void takeSamples(std::span<const std::int16_t> samples) = 0;
+  // The next `count` samples, all silent (zeros); by default handed over as
+  // samples like any other.
+  virtual void takeSilence(std::uint64_t count);
+  // Whether silence costs the host next to nothing to take (a hole in a
+  // file): then it is still taken after a stop request.
+  virtual bool silenceIsFree() const { return false; }
   // A line for the user.
   virtual void tell(std::string_view line) = 0;
   // Whether the run is to end at the driver's next call, as at a scripted
@@ -114,6 +122,9 @@ class VirtualRun {
 
   // The program wrote a line of its trace: it is not waiting.
   void traced();
+  // The program drew a picture: not activity, but a poll loop that draws
+  // shows what changes with each poll, so its wait is stepped through.
+  void drew();
   // The program entered `step` (its trace line written): an event timed from
   // the entry into it now knows its time.
   void enterStep(std::string_view step);
@@ -125,7 +136,10 @@ class VirtualRun {
   void programEnded();
 
  private:
-  void beginPoll();
+  // `inputPoll`: of the keys or the mouse (not the clock).
+  void beginPoll(bool inputPoll);
+  // How far a poll moves virtual time.
+  std::uint64_t pollLength_us(bool inputPoll) const;
   // After a poll that found nothing; `inputPoll`: of the keys or the mouse
   // (not the clock).
   void endEmptyPoll(bool inputPoll);
@@ -142,6 +156,9 @@ class VirtualRun {
   // Since when the program has waited for input: its first empty key or
   // mouse poll after the last key taken, scripted event or step entered.
   std::optional<std::uint64_t> waitStart_us_;
+  // When the program last drew or read the clock: a poll loop that does
+  // either since it went idle is not only waiting.
+  std::optional<std::uint64_t> lastSeen_us_;
 
   ScriptSchedule schedule_;
   bool closePending_ = false;

@@ -19,6 +19,11 @@ VirtualRunSetup runSetup(const WebSetup& setup) {
 ScriptedWebHost::ScriptedWebHost(WebSetup setup)
     : WebHost(std::move(setup), true), run_(runSetup(this->setup()), *this) {}
 
+void ScriptedWebHost::present(const Frame& frame) {
+  WebHost::present(frame);
+  run_.drew();
+}
+
 // Each call that moves virtual time may have run long: the browser gets its
 // turn after it when it is due one.
 std::optional<BiosKey> ScriptedWebHost::takeKey() {

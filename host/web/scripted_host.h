@@ -15,6 +15,7 @@ class ScriptedWebHost final : public WebHost, private VirtualRunHost {
  public:
   explicit ScriptedWebHost(WebSetup setup);
 
+  void present(const Frame& frame) override;
   std::optional<BiosKey> takeKey() override;
   MouseReading mouse() override;
   ClockReading clock() override;

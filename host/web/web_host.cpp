@@ -91,8 +91,6 @@ void WebHost::maybeYield() {
 
 // --- the picture ---
 
-// Drawing is not activity: a loop that polls and redraws waits as cheaply as
-// one that only polls.
 void WebHost::present(const Frame& frame) {
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (frame.indices.size() != pixelCount) return;

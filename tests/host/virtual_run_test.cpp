@@ -5,6 +5,7 @@
 // same run), and what the driver tells its host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -24,20 +25,25 @@ class RecordingRunHost final : public host::VirtualRunHost {
   bool keeps = true;
   std::vector<std::pair<std::string, std::uint64_t>> snapshots;  // name, when
   std::size_t samples = 0;
+  std::size_t soundingSamples = 0;  // of them not zero
   std::vector<std::string> lines;
 
   void snapshot(const std::string& name) override { snapshots.emplace_back(name, run->now_us()); }
   bool keepsSamples() const override { return keeps; }
-  void takeSamples(std::span<const std::int16_t> taken) override { samples += taken.size(); }
+  void takeSamples(std::span<const std::int16_t> taken) override {
+    samples += taken.size();
+    soundingSamples +=
+        static_cast<std::size_t>(std::count_if(taken.begin(), taken.end(), [](auto s) { return s != 0; }));
+  }
   void tell(std::string_view line) override { lines.emplace_back(line); }
 };
 
-class CountingSource final : public host::AudioSource {
+class CountingSource : public host::AudioSource {
  public:
   std::uint64_t rendered = 0;
   std::uint64_t advanced = 0;
   void render(std::span<std::int16_t> out) override {
-    std::fill(out.begin(), out.end(), std::int16_t{0});
+    std::fill(out.begin(), out.end(), std::int16_t{1});
     rendered += out.size();
   }
   void advance(std::uint64_t frames) override { advanced += frames; }
@@ -77,9 +83,10 @@ TEST(VirtualRun, AProgramHandedOverToStartsItsWaitAndItsSoundAfresh) {
   CountingSource first;
   run.attachAudio(first);
   EXPECT_EQ(run.takeKey(), (host::BiosKey{'a', 0x1E}));
-  // Nine minutes of waiting in the first program.
-  run.letPass(std::chrono::milliseconds(100));
-  while (run.now_us() < 9ull * 60 * 1000 * 1000) run.mouse();
+  // Nine minutes of waiting for input in the first program (a pass does not
+  // end a wait).
+  run.mouse();
+  run.letPass(std::chrono::minutes(9));
   run.detachAudio();
   EXPECT_EQ(first.rendered, host::audio_clock::samplesAt(run.now_us()));
   run.programEnded();
@@ -112,6 +119,25 @@ TEST(VirtualRun, AHostThatKeepsNoSamplesHasTheSoundMovedOn) {
   EXPECT_EQ(source.rendered, 0u);
   EXPECT_EQ(source.advanced, host::audio_clock::samplesAt(run.now_us()));
   EXPECT_EQ(recorder.samples, 0u);
+}
+
+// A sound that has settled (nothing left that could change a sample) is
+// moved on, not rendered, and the host takes silence: by default as zeros.
+TEST(VirtualRun, ASettledSoundIsHandedOverAsSilence) {
+  class SettledSource final : public CountingSource {
+   public:
+    bool settled() const override { return true; }
+  };
+  RecordingRunHost recorder;
+  host::VirtualRun run(setupOf(""), recorder);
+  SettledSource source;
+  run.attachAudio(source);
+  run.letPass(std::chrono::seconds(25));
+  run.bringSoundUp();
+  EXPECT_EQ(source.rendered, 0u);
+  EXPECT_EQ(source.advanced, 25u * host::AudioSource::sampleRate);
+  EXPECT_EQ(recorder.samples, source.advanced);
+  EXPECT_EQ(recorder.soundingSamples, 0u);
 }
 
 // Snapshots are the host's, at their time; the warning about an event that
