@@ -24,36 +24,6 @@ void ScriptedWebHost::present(const Frame& frame) {
   run_.drew();
 }
 
-// Each call that moves virtual time may have run long: the browser gets its
-// turn after it when it is due one.
-std::optional<BiosKey> ScriptedWebHost::takeKey() {
-  const std::optional<BiosKey> key = run_.takeKey();
-  maybeYield();
-  return key;
-}
-
-MouseReading ScriptedWebHost::mouse() {
-  const MouseReading reading = run_.mouse();
-  maybeYield();
-  return reading;
-}
-
-ClockReading ScriptedWebHost::clock() {
-  const ClockReading reading = run_.clock();
-  maybeYield();
-  return reading;
-}
-
-void ScriptedWebHost::letPass(std::chrono::microseconds span) {
-  run_.letPass(span);
-  maybeYield();
-}
-
-void ScriptedWebHost::awaitAudio() {
-  run_.awaitAudio();
-  maybeYield();
-}
-
 void ScriptedWebHost::attachAudio(AudioSource& source) {
   run_.attachAudio(source);
   source.setLog(nullptr);

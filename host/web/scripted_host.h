@@ -16,13 +16,21 @@ class ScriptedWebHost final : public WebHost, private VirtualRunHost {
   explicit ScriptedWebHost(WebSetup setup);
 
   void present(const Frame& frame) override;
-  std::optional<BiosKey> takeKey() override;
-  MouseReading mouse() override;
-  ClockReading clock() override;
-  void letPass(std::chrono::microseconds span) override;
+  // Each call that moves virtual time may have run long: the browser gets
+  // its turn after it when it is due one.
+  std::optional<BiosKey> takeKey() override { return turnAfter(run_.takeKey()); }
+  MouseReading mouse() override { return turnAfter(run_.mouse()); }
+  ClockReading clock() override { return turnAfter(run_.clock()); }
+  void letPass(std::chrono::microseconds span) override {
+    run_.letPass(span);
+    maybeYield();
+  }
+  void awaitAudio() override {
+    run_.awaitAudio();
+    maybeYield();
+  }
   void attachAudio(AudioSource& source) override;
   void detachAudio() override { run_.detachAudio(); }
-  void awaitAudio() override;
   void enterStep(std::string_view step, std::string_view detail) override;
   void recordEvent(std::string_view kind, std::string_view detail) override;
 
@@ -40,6 +48,12 @@ class ScriptedWebHost final : public WebHost, private VirtualRunHost {
   void programEnded() override { run_.programEnded(); }
   bool playAgain() override { return false; }
   void typed(std::span<const BiosKey>) override {}
+
+  template <typename Result>
+  Result turnAfter(Result result) {
+    maybeYield();
+    return result;
+  }
 
   // What the run in virtual time asks of this host.
   void snapshot(const std::string& name) override;

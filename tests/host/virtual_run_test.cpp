@@ -107,37 +107,44 @@ TEST(VirtualRun, AProgramHandedOverToStartsItsWaitAndItsSoundAfresh) {
   EXPECT_EQ(recorder.samples, first.rendered + second.rendered);
 }
 
-// A host that keeps no samples has the sound moved on instead, by as many.
-TEST(VirtualRun, AHostThatKeepsNoSamplesHasTheSoundMovedOn) {
-  RecordingRunHost recorder;
-  recorder.keeps = false;
-  host::VirtualRun run(setupOf(""), recorder);
-  CountingSource source;
-  run.attachAudio(source);
-  run.letPass(std::chrono::milliseconds(250));
-  run.awaitAudio();
-  EXPECT_EQ(source.rendered, 0u);
-  EXPECT_EQ(source.advanced, host::audio_clock::samplesAt(run.now_us()));
-  EXPECT_EQ(recorder.samples, 0u);
-}
-
-// A sound that has settled (nothing left that could change a sample) is
-// moved on, not rendered, and the host takes silence: by default as zeros.
-TEST(VirtualRun, ASettledSoundIsHandedOverAsSilence) {
-  class SettledSource final : public CountingSource {
+// The sound up to the virtual time: rendered for a host that keeps the
+// samples; moved on by as many for one that does not; and once it has
+// settled (nothing left that could change a sample) moved on too, the host
+// taking silence (by default as zeros).
+TEST(VirtualRun, TheSoundIsRenderedOrMovedOnUpToTheVirtualTime) {
+  class Source final : public CountingSource {
    public:
-    bool settled() const override { return true; }
+    bool quiet = false;
+    bool settled() const override { return quiet; }
   };
-  RecordingRunHost recorder;
-  host::VirtualRun run(setupOf(""), recorder);
-  SettledSource source;
-  run.attachAudio(source);
-  run.letPass(std::chrono::seconds(25));
-  run.bringSoundUp();
-  EXPECT_EQ(source.rendered, 0u);
-  EXPECT_EQ(source.advanced, 25u * host::AudioSource::sampleRate);
-  EXPECT_EQ(recorder.samples, source.advanced);
-  EXPECT_EQ(recorder.soundingSamples, 0u);
+  struct Case {
+    const char* what;
+    bool keeps;
+    bool settled;
+    bool rendered;
+    bool sounding;  // what the host took sounds
+  };
+  const Case cases[] = {
+      {"kept", true, false, true, true},
+      {"not kept", false, false, false, false},
+      {"settled", true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingRunHost recorder;
+    recorder.keeps = c.keeps;
+    host::VirtualRun run(setupOf(""), recorder);
+    Source source;
+    source.quiet = c.settled;
+    run.attachAudio(source);
+    run.letPass(std::chrono::seconds(25));
+    run.awaitAudio();
+    const std::uint64_t samples = host::audio_clock::samplesAt(run.now_us());
+    EXPECT_EQ(source.rendered + source.advanced, samples);
+    EXPECT_EQ(source.rendered, c.rendered ? samples : 0u);
+    EXPECT_EQ(recorder.samples, c.keeps ? samples : 0u);
+    EXPECT_EQ(recorder.soundingSamples, c.sounding ? samples : 0u);
+  }
 }
 
 // Snapshots are the host's, at their time; the warning about an event that
