@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/headless/headless_host.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
-#include <limits>
 
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
