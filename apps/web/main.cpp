@@ -15,13 +15,10 @@
 
 int main() {
   std::string error;
-  std::optional<host::web::WebSetup> setup = host::web::setupFromPage(error);
-  if (!setup) {
-    host::web::makeWebHost(host::web::WebSetup{})->warn(error);
-    return 2;
-  }
-  const std::unique_ptr<host::web::WebHost> page = host::web::makeWebHost(std::move(*setup));
+  const std::unique_ptr<host::web::WebHost> page = host::web::makeWebHost(host::web::setupFromPage(error));
   host::web::WebHost& host = *page;
+  // A script the page could not use is named, and the game is played.
+  if (!error.empty()) host.warn(error);
   host.addProgram("CREDIT.EXE", [&] { return console::runProgram(host, {}, credit::showCredits); });
   const game::CompanionCheck nothingToCheck = [] { return std::optional<std::string>{}; };
   return host.run([&] { return game::run(host, nothingToCheck); });

@@ -34,6 +34,7 @@
 #include "host/common/host_base.h"
 #include "host/common/keyboard_translator.h"
 #include "host/host.h"
+#include "host/page_region.h"
 #include "host/virtual_time/script.h"
 #include "host/web/dom_keys.h"
 
@@ -115,7 +116,7 @@ class WebHost : public HostBase {
 
  private:
   void requestDraw();
-  void drawRows(int first, int last);
+  void drawRect(const PageRect& rect);
 
   WebSetup setup_;
   bool scripted_;
@@ -127,13 +128,12 @@ class WebHost : public HostBase {
   std::int16_t mouseX_ = 0;
   std::int16_t mouseY_ = 0;
 
-  // The picture: the last frame, and the rows not yet drawn.
+  // The picture: the last frame, and the rectangle not yet drawn.
   std::vector<std::uint8_t> indices_;
   std::array<Rgb, 16> palette_{};
   std::vector<std::uint8_t> rgba_;
   bool havePicture_ = false;
-  int dirtyFirst_ = 0;
-  int dirtyLast_ = -1;  // empty when last < first
+  PageRect dirty_;
   bool drawRequested_ = false;
 };
 
