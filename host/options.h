@@ -38,6 +38,8 @@ struct HostOptions {
   std::string tracePath;                // --trace FILE
   std::string soundLogPath;             // --sound-log FILE
   // Both hosts.
+  std::string narrationPath;  // --narration FILE ("-": standard output)
+  // Both hosts.
   std::string wavPath;      // --wav FILE
   int volumePercent = 100;  // --volume 0..100 (SDL2 host)
   bool volumeGiven = false;

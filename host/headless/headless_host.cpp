@@ -86,6 +86,11 @@ bool HeadlessHost::openOutputs(std::string& error) {
       if (!setup_.appendLogs) std::remove(path->c_str());
     }
     soundLog_.reset();
+    if (narration_.isOpen()) {
+      std::string ignored;
+      narration_.close(ignored);
+      if (!setup_.appendLogs && options.narrationPath != "-") std::remove(options.narrationPath.c_str());
+    }
     return false;
   };
   if (!options.tracePath.empty()) {
@@ -96,6 +101,9 @@ bool HeadlessHost::openOutputs(std::string& error) {
     soundLogFile_ = openLog(options.soundLogPath, setup_.appendLogs, error);
     if (soundLogFile_ == nullptr) return giveUp();
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
+  }
+  if (!options.narrationPath.empty() && !narration_.open(options.narrationPath, setup_.appendLogs, error)) {
+    return giveUp();
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
   return true;
@@ -150,6 +158,10 @@ bool HeadlessHost::finishOutputs() {
   };
   closeLog(traceFile_, setup_.options.tracePath);
   closeLog(soundLogFile_, setup_.options.soundLogPath);
+  if (!narration_.close(error)) {
+    warn(error);
+    outputFailed_ = true;
+  }
   soundLog_.reset();
   return !outputFailed_;
 }
@@ -232,6 +244,9 @@ void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail
   idle_.activity(now_us_);
   waitStart_us_.reset();
 }
+
+// Each message after the run's virtual time in ms, as the trace has it.
+void HeadlessHost::narrate(std::string_view message, Urgency) { narration_.write(message, now_us_ / microsPerMs); }
 
 void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) { writeTraceLine(kind, detail); }
 

@@ -30,6 +30,7 @@
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
+#include "host/common/narration_log.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
 #include "host/headless/script.h"
@@ -85,6 +86,8 @@ class HeadlessHost final : public HostBase {
  private:
   class FileSoundLog;
 
+  void narrate(std::string_view message, Urgency urgency) override;
+  void narrationStatus(const NarrationStatus& status) override { narration_.setStatus(status); }
   void holdAudio() override;
   void releaseAudio() override {}
   void writeTraceLine(std::string_view kind, std::string_view detail);
@@ -126,6 +129,7 @@ class HeadlessHost final : public HostBase {
   std::unique_ptr<FileSoundLog> soundLog_;
   std::FILE* soundLogFile_ = nullptr;
   std::FILE* traceFile_ = nullptr;
+  NarrationLog narration_;
   bool outputFailed_ = false;
   bool finished_ = false;
 };
