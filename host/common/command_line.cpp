@@ -138,7 +138,7 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end"},
       {"--sound-log", "FILE", "headless: one line per thing the sound player does"},
       {"--narration", "FILE", "the game told in words, one message a line (- for standard output)"},
-      {"--speak", "", "speak the game's narration through speech-dispatcher (F1, F2, F3 ask)"},
+      {"--speak", "", "window: speak the narration through speech-dispatcher"},
       {"--version", "", "the program's name and version"},
       {"-h, --help", "", "these options"},
   };
