@@ -3,8 +3,13 @@
 // client library is loaded when the speech starts, not linked, so that the
 // game starts where it is missing; it then says so once and stays silent.
 //
-// Threading: say and interrupt from any thread. A thread of its own connects
-// and hands the messages to the service, so neither call waits for it.
+// What is said in order and what is cut short is the service's own rule of
+// priorities: the game's events are spoken one after another and never cut;
+// a hint (the die is rolling) waits for them and is cut short by whatever
+// follows it; an answer to a query is spoken at once, ahead of both.
+//
+// Threading: say from any thread. A thread of its own connects and hands the
+// messages to the service, so that no call waits for it.
 #pragma once
 
 #include <condition_variable>
@@ -15,10 +20,15 @@
 #include <string_view>
 #include <thread>
 
+#include "host/narration.h"
+
 namespace host::sdl {
 
 class Speech {
  public:
+  // How a message stands to the others (see above).
+  enum class Kind { event, hint, answer };
+
   // `warn`: the host's one-line messages, for the one that says speech is
   // not there.
   explicit Speech(std::function<void(std::string_view)> warn);
@@ -26,14 +36,13 @@ class Speech {
   Speech(const Speech&) = delete;
   Speech& operator=(const Speech&) = delete;
 
-  // Speaks `text` after what is being said; `interrupt`: cuts short what is
-  // being said and what waits, first.
-  void say(std::string_view text, bool interrupt);
+  void say(std::string_view text, Kind kind);
+  static Kind kindOf(Urgency urgency) { return urgency == Urgency::hint ? Kind::hint : Kind::event; }
 
  private:
   struct Item {
     std::string text;
-    bool interrupt;
+    Kind kind;
   };
   void serve();
 

@@ -36,7 +36,7 @@ class WindowNarration {
   void narrate(std::string_view message, Urgency urgency);
   void setStatus(const NarrationStatus& status);
   Prompt prompt() const { return prompt_.load(); }
-  // Says the answer, cutting short what is being said. While a game
+  // Says the answer at once, ahead of what waits to be said. While a game
   // controller is connected, "what can be pressed" names its buttons too.
   void answer(NarrationQuery query);
   // A game controller came or went (main thread): said while narrating.
@@ -46,13 +46,12 @@ class WindowNarration {
 
  private:
   // Said and written, but not the game's last message (mutex_ held).
-  void sayAside(const std::string& text, bool interrupt);
+  void sayAside(const std::string& text, Speech::Kind kind);
 
   std::mutex mutex_;
   NarrationLog log_;
   std::unique_ptr<Speech> speech_;
   bool active_ = false;
-  bool lastWasHint_ = false;
   bool padConnected_ = false;
   std::atomic<Prompt> prompt_{Prompt::wait};
 };
