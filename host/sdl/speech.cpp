@@ -9,7 +9,6 @@ namespace {
 
 // The few calls of speech-dispatcher's client library used here, as its C
 // interface declares them (the connection is opaque to its clients).
-constexpr const char* libraryName = "libspeechd.so.2";
 constexpr int threadedMode = 1;  // the library talks to the service on a thread of its own
 // The service's priorities: "important" is said at once, ahead of the
 // rest; "message" is queued and never interrupts itself; "text" waits for
@@ -32,7 +31,8 @@ int priorityOf(Speech::Kind kind) {
 
 }  // namespace
 
-Speech::Speech(std::function<void(std::string_view)> warn) : warn_(std::move(warn)) {
+Speech::Speech(std::function<void(std::string_view)> warn, std::string library)
+    : warn_(std::move(warn)), library_(std::move(library)) {
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -54,7 +54,7 @@ void Speech::say(std::string_view text, Kind kind) {
 }
 
 void Speech::serve() {
-  void* library = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
   OpenCall open = nullptr;
   SayCall sayCall = nullptr;
   CloseCall close = nullptr;
@@ -65,7 +65,7 @@ void Speech::serve() {
   }
   void* connection = nullptr;
   if (library == nullptr || open == nullptr || sayCall == nullptr || close == nullptr) {
-    warn_("--speak: speech-dispatcher's library (libspeechd.so.2) is not there; the game goes on without speech");
+    warn_("--speak: speech-dispatcher's library (" + library_ + ") is not there; the game goes on without speech");
   } else {
     // (Starts the service when it is not running yet.)
     connection = open("periwoxs", "narration", nullptr, threadedMode);

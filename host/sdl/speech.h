@@ -30,8 +30,8 @@ class Speech {
   enum class Kind { event, hint, answer };
 
   // `warn`: the host's one-line messages, for the one that says speech is
-  // not there.
-  explicit Speech(std::function<void(std::string_view)> warn);
+  // not there. `library`: the client library's file name.
+  explicit Speech(std::function<void(std::string_view)> warn, std::string library = "libspeechd.so.2");
   ~Speech();
   Speech(const Speech&) = delete;
   Speech& operator=(const Speech&) = delete;
@@ -47,6 +47,7 @@ class Speech {
   void serve();
 
   std::function<void(std::string_view)> warn_;
+  std::string library_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Item> waiting_;
