@@ -4,6 +4,8 @@
 namespace host::sdl {
 
 bool WindowNarration::open(const std::string& path, bool append, std::string& error) {
+  // Written in place as it goes (not beside an old file), so that a reader
+  // who follows the file (tail -f) hears the game live.
   if (!path.empty() && !log_.open(path, append, error)) return false;
   active_ = active_ || !path.empty();
   return true;
