@@ -65,11 +65,15 @@ void Speech::serve() {
   }
   void* connection = nullptr;
   if (library == nullptr || open == nullptr || sayCall == nullptr || close == nullptr) {
+    unavailable_.store(true);
     warn_("--speak: speech-dispatcher's library (" + library_ + ") is not there; the game goes on without speech");
   } else {
     // (Starts the service when it is not running yet.)
     connection = open("periwoxs", "narration", nullptr, threadedMode);
-    if (connection == nullptr) warn_("--speak: the speech service did not answer; the game goes on without speech");
+    if (connection == nullptr) {
+      unavailable_.store(true);
+      warn_("--speak: the speech service did not answer; the game goes on without speech");
+    }
   }
 
   std::unique_lock hold(mutex_);

@@ -12,6 +12,7 @@
 // messages to the service, so that no call waits for it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,6 +38,8 @@ class Speech {
   Speech& operator=(const Speech&) = delete;
 
   void say(std::string_view text, Kind kind);
+  // The library or the service was not there (said once already).
+  bool unavailable() const { return unavailable_.load(); }
   static Kind kindOf(Urgency urgency) { return urgency == Urgency::hint ? Kind::hint : Kind::event; }
 
  private:
@@ -52,6 +55,7 @@ class Speech {
   std::condition_variable wake_;
   std::deque<Item> waiting_;
   bool stopping_ = false;
+  std::atomic<bool> unavailable_{false};
   std::thread thread_;
 };
 

@@ -64,6 +64,7 @@ void WindowNarration::sayAside(const std::string& text, Speech::Kind kind) {
 }
 
 bool WindowNarration::close(std::string& error) {
+  speechWasUnavailable_ = speechUnavailable();
   speech_.reset();
   return log_.close(error);
 }

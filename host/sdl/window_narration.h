@@ -42,6 +42,10 @@ class WindowNarration {
   // A game controller came or went (main thread): said while narrating.
   void padConnection(std::string_view name, bool connected, bool anyConnected);
 
+  // Speech was asked for and is not there (said once already).
+  bool speechUnavailable() const { return speech_ ? speech_->unavailable() : speechWasUnavailable_; }
+
+  // Stops the speech and closes the file.
   bool close(std::string& error);
 
  private:
@@ -53,6 +57,7 @@ class WindowNarration {
   std::unique_ptr<Speech> speech_;
   bool active_ = false;
   bool padConnected_ = false;
+  bool speechWasUnavailable_ = false;  // as it stood when the speech stopped
   std::atomic<Prompt> prompt_{Prompt::wait};
 };
 
