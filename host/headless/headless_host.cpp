@@ -65,6 +65,11 @@ bool HeadlessHost::openOutputs(std::string& error) {
     wav_.abandon();
     traceFile_ = soundLogFile_ = nullptr;
     soundLog_.reset();
+    if (narration_.isOpen()) {
+      std::string ignored;
+      narration_.close(ignored);
+    }
+    narrationOut_.abandon();
     return false;
   };
   if (!options.tracePath.empty()) {
@@ -79,6 +84,14 @@ bool HeadlessHost::openOutputs(std::string& error) {
       return giveUp(error = printablePath(options.soundLogPath) + ": " + std::strerror(errno));
     }
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
+  }
+  if (options.narrationPath == "-") {
+    if (!narration_.open("-", false, error)) return giveUp();
+  } else if (!options.narrationPath.empty()) {
+    if (!narrationOut_.open(options.narrationPath, mode, error)) return giveUp();
+    std::FILE* stream = narrationOut_.lineStream();
+    if (stream == nullptr) return giveUp(error = printablePath(options.narrationPath) + ": " + std::strerror(errno));
+    narration_.useStream(stream, options.narrationPath);
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
   return true;
@@ -132,6 +145,20 @@ bool HeadlessHost::finishOutputs() {
   };
   closeLog(traceOut_, traceFile_, setup_.options.tracePath);
   closeLog(soundLogOut_, soundLogFile_, setup_.options.soundLogPath);
+  if (!narration_.close(error)) {
+    if (narrationOut_.isOpen() && narrationOut_.keepOld()) {
+      error = printablePath(setup_.options.narrationPath) +
+              ": could not write the file; it is kept as it was before this run";
+    }
+    warn(error);
+    outputFailed_ = true;
+  } else if (narrationOut_.isOpen()) {
+    std::string failure;
+    if (!narrationOut_.commit(failure)) {
+      warn(failure);
+      outputFailed_ = true;
+    }
+  }
   soundLog_.reset();
   return !outputFailed_;
 }
@@ -161,6 +188,9 @@ void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail
     std::fputc('\n', traceFile_);
   }
 }
+
+// Each message after the run's virtual time in ms, as the trace has it.
+void HeadlessHost::narrate(std::string_view message, Urgency) { narration_.write(message, run_.now_us() / usPerMs); }
 
 void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
   writeTraceLine(kind, detail);

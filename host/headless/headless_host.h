@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/common/desktop_host.h"
+#include "host/common/narration_log.h"
 #include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
@@ -74,6 +75,8 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
  private:
   class FileSoundLog;
 
+  void narrate(std::string_view message, Urgency urgency) override;
+  void narrationStatus(const NarrationStatus& status) override { narration_.setStatus(status); }
   void holdAudio() override { run_.bringSoundUp(); }
   void releaseAudio() override {}
   void writeTraceLine(std::string_view kind, std::string_view detail);
@@ -97,6 +100,8 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   OutputFile traceOut_;
   std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
+  OutputFile narrationOut_;  // the narration's file (not standard output)
+  NarrationLog narration_;
   bool outputFailed_ = false;
   bool finished_ = false;
 };

@@ -408,9 +408,10 @@ async function playedRun() {
 // ---- the size of the site ---------------------------------------------------------------------
 
 // Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 141 KB gzip; the budget leaves room for a little growth
-// and stops a large one (bench/web_measure.sh lists the files' sizes).
-const siteBudgetBytes = 150 * 1024;
+// The site is about 150 KB gzip (the game's narration in words adds about
+// 10 KB of it); the budget leaves room for a little growth and stops a large
+// one (bench/web_measure.sh lists the files' sizes).
+const siteBudgetBytes = 160 * 1024;
 function siteSize() {
   console.log('the size of the site');
   const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
