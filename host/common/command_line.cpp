@@ -32,9 +32,13 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
   passOn.insert(passOn.end(), {"--snapshot-dir", options.snapshotDir});
   if (!options.tracePath.empty()) passOn.insert(passOn.end(), {"--trace", options.tracePath});
   if (!options.soundLogPath.empty()) passOn.insert(passOn.end(), {"--sound-log", options.soundLogPath});
+  if (!options.narrationPath.empty()) passOn.insert(passOn.end(), {"--narration", options.narrationPath});
   // The program started in this one's place adds to the same logs; the WAV
   // file belongs to this run alone.
-  if (!options.tracePath.empty() || !options.soundLogPath.empty() || line.appendLogs) passOn.push_back("--append-logs");
+  if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.narrationPath.empty() ||
+      line.appendLogs) {
+    passOn.push_back("--append-logs");
+  }
 }
 
 void passOnWindow(HostOptions& options) {
@@ -44,6 +48,8 @@ void passOnWindow(HostOptions& options) {
   window.height = options.windowHeight;
   window.position = options.windowPosition;
   options.passOn = windowPassOn(options.volumePercent, options.mute, window);
+  const std::vector<std::string> narration = narrationPassOn(options);
+  options.passOn.insert(options.passOn.end(), narration.begin(), narration.end());
 }
 
 // A whole number from `text`, nothing else in it, within [low, high].
@@ -106,6 +112,17 @@ std::vector<std::string> windowPassOn(int volumePercent, bool mute, const Window
   return passOn;
 }
 
+std::vector<std::string> narrationPassOn(const HostOptions& options) {
+  std::vector<std::string> passOn;
+  if (!options.narrationPath.empty()) {
+    // The companion adds to the same file.
+    passOn.insert(passOn.end(), {"--narration", options.narrationPath});
+    if (options.narrationPath != "-") passOn.push_back("--append-logs");
+  }
+  if (options.speak) passOn.push_back("--speak");
+  return passOn;
+}
+
 namespace {
 
 // Every option, in the help's order. One without a text is hidden from the
@@ -128,10 +145,12 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::snapshotDir, "--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)", true},
     {Option::trace, "--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end", true},
     {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true},
+    {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)"},
+    {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher"},
     {Option::version, "--version", "", "the program's name and version"},
     {Option::help, "-h, --help", "", "these options"},
     {Option::resume, "--resume", "STATE", "", true},
-    {Option::appendLogs, "--append-logs", "", "", true},
+    {Option::appendLogs, "--append-logs", "", ""},
     {Option::outputFailedBefore, "--output-failed-before", "", ""},
     {Option::listOptions, "--list-options", "", ""},
 }};
@@ -183,6 +202,7 @@ std::string usageText(const std::string& programName) {
     text += left + std::string(option.text) + "\n";
   }
   text += "\nIn the window: Alt+Enter toggles fullscreen; PrintScreen or Ctrl+F5 saves a screenshot.\n";
+  text += "While narrating: F1 what can be pressed, F2 where the tokens stand, F3 the last message again.\n";
   return text;
 }
 
@@ -267,6 +287,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       return refuse(registered[index(entry.option)]->get_name() + " needs --headless");
     }
   }
+  // A window adds to a narration file only, the companion to the game's.
+  if (!options.headless && given(Option::appendLogs) && !given(Option::narration)) {
+    return refuse("--append-logs needs --narration FILE or --headless");
+  }
+  if (options.headless && given(Option::speak)) return refuse("--speak needs a window (without --headless)");
   if (given(Option::time) && !parseTimeOfDay(value(Option::time), options.startTime)) {
     return refuse("--time: " + inQuotes(value(Option::time)) + " is not a time of day HH:MM:SS.hh");
   }
@@ -281,9 +306,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (given(Option::snapshotDir)) options.snapshotDir = value(Option::snapshotDir);
   options.tracePath = value(Option::trace);
   options.soundLogPath = value(Option::soundLog);
+  options.narrationPath = value(Option::narration);
+  options.speak = given(Option::speak);
   options.wavPath = value(Option::wav);
   line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);
+  options.appendNarration = line.appendLogs;
   options.outputFailedBefore = given(Option::outputFailedBefore);
   if (given(Option::volume)) {
     if (!wholeNumber(value(Option::volume), 0, 100, options.volumePercent)) {

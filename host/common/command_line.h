@@ -41,6 +41,8 @@ enum class Option {
   snapshotDir,
   trace,
   soundLog,
+  narration,
+  speak,
   version,
   help,
   // Hidden: what one program hands the next, and the list for the tests.
@@ -75,6 +77,9 @@ std::string optionListText();
 // rule is left out (the next program then picks its own), so the next program
 // accepts whatever this one hands over.
 std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window);
+// The narration options a window passes on to the program started in its
+// place: the same file, added to, and the speech.
+std::vector<std::string> narrationPassOn(const HostOptions& options);
 
 // "HH:MM:SS.hh" (the hundredths may be left out) as a time of day.
 bool parseTimeOfDay(const std::string& text, ClockReading& time);

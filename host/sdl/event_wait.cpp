@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <ctime>
 
@@ -38,16 +39,42 @@ EventWait::EventWait(SDL_Window* window) {
     pipe_[0] = pipe_[1] = -1;
     connection_ = -1;
   }
+  if (connection_ >= 0) {
+    waitingThread_ = SDL_ThreadID();
+    SDL_AddEventWatch(&EventWait::onEventAdded, this);
+    watching_ = true;
+  }
+}
+
+void EventWait::stop() {
+  if (!watching_) return;
+  SDL_DelEventWatch(&EventWait::onEventAdded, this);
+  watching_ = false;
+}
+
+// Called by SDL on the thread that adds the event: one of another thread's
+// must end the wait (the waiting thread finds its own when it reads them).
+int EventWait::onEventAdded(void* self, SDL_Event*) {
+  auto* wait = static_cast<EventWait*>(self);
+  if (SDL_ThreadID() != wait->waitingThread_) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wait->pipe_[1], &byte, 1);
+    errno = savedErrno;
+  }
+  return 0;
 }
 
 EventWait::~EventWait() {
+  stop();
   for (int& end : pipe_) {
     if (end >= 0) ::close(end);
     end = -1;
   }
 }
 
-void EventWait::waitAndHandle(long long timeout_us, const std::function<void(const SDL_Event&)>& handle) {
+void EventWait::waitAndHandle(long long timeout_us, const std::function<void(const SDL_Event&)>& handle,
+                              bool pumpAfter) {
   SDL_Event event;
   if (connection_ < 0) {
     bool handled = false;
@@ -68,7 +95,8 @@ void EventWait::waitAndHandle(long long timeout_us, const std::function<void(con
   // something, so an idle or timed wait costs one system call.
   if ((unread_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) && takeEvents(handle)) return;
   if (timeout_us == 0) return;
-  if (sleep(timeout_us)) takeEvents(handle);
+  // (A wake from the pipe may mean an event in SDL's queue.)
+  if (sleep(timeout_us) || pumpAfter || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) takeEvents(handle);
 }
 
 void EventWait::noteDrawn() { unread_ = true; }

@@ -27,8 +27,11 @@ constexpr std::size_t recordingCapacity = 1u << 17;
 // The event loop wakes at least this often while a recording is made
 // (often enough to drain it in time) and while the start-up's steps are
 // due; otherwise it sleeps until an event, a wake or a redraw is due.
-constexpr int longestEventWaitStartingMs = 100;
-constexpr int longestEventWaitRecordingMs = 20;
+constexpr int longestEventWaitStarting_ms = 100;
+constexpr int longestEventWaitRecording_ms = 20;
+// How often game controllers are read while one is connected, and while none is.
+constexpr auto padPollWithPad = std::chrono::milliseconds(1);
+constexpr auto padPollWithout = std::chrono::milliseconds(250);
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
 constexpr double redrawSpacingShare = 0.9;
@@ -99,7 +102,12 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, Clo
       wav_(std::move(wav)),
       recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
       audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::string(),
-             [this](std::string_view line) { warn(line); }) {
+             [this](std::string_view line) { warn(line); }),
+      pads_(GamePads::Effects{[this](BiosKey key) { input_.pushKey(key); },
+                              [this](NarrationQuery query) { narration_->answer(query); },
+                              [this](std::string_view name, bool connected) {
+                                narration_->padConnection(name, connected, pads_.anyConnected());
+                              }}) {
   setProgramName(options.programName);
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   if (recording_) drainBuffer_.resize(4096);
@@ -110,6 +118,7 @@ SdlHost::~SdlHost() { shutDown(); }
 // --- the run ---
 
 int SdlHost::run(const std::function<Ending()>& program) {
+  if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");
@@ -119,7 +128,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
     input_.requestClose();
   }
   redrawSpacing_ = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(window_->refreshPeriodSeconds() * redrawSpacingShare));
+      std::chrono::duration<double>(window_->refreshPeriod_s() * redrawSpacingShare));
   loopStart_ = Clock::now();
   nextRedraw_ = loopStart_;
   // A stop signal wakes the wait for events too.
@@ -134,6 +143,12 @@ int SdlHost::run(const std::function<Ending()>& program) {
     // The program started in this one's place opens as this window was, and
     // ends the run: it passes a failure to write on in its exit status.
     std::vector<std::string> arguments = windowPassOn(options_.volumePercent, options_.mute, finalPlace_);
+    // Speech that was not there is not asked for again: the companion would
+    // only say so a second time.
+    HostOptions narrationOptions = options_;
+    narrationOptions.speak = options_.speak && !narration_->speechUnavailable();
+    const std::vector<std::string> narration = narrationPassOn(narrationOptions);
+    arguments.insert(arguments.end(), narration.begin(), narration.end());
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);
   }
@@ -142,13 +157,21 @@ int SdlHost::run(const std::function<Ending()>& program) {
 
 void SdlHost::shutDown() {
   wakeOnStopSignal(-1);
+  events_.stop();
   audio_.close();
   finishRecording();
+  std::string narrationError;
+  if (!narration_->close(narrationError)) {
+    warn(narrationError);
+    outputFailed_ = true;
+  }
   if (window_) {
     finalPlace_ = window_->place();
     saveWindowSettings();
     window_->close();
     window_.reset();
+    virtualPad_.reset();
+    pads_.stop();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
@@ -196,14 +219,19 @@ void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
       if (!wakeAt || at < *wakeAt) wakeAt = at;
     };
     if (redraw_) earliest(nextRedraw_);
+    // Game controllers tell of nothing through a file descriptor: while one
+    // is there they are read every millisecond, as SDL's own wait does, and
+    // now and then otherwise, to see one plugged in.
+    const bool pads = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
+    if (pads) earliest(now + (SDL_NumJoysticks() > 0 ? padPollWithPad : padPollWithout));
     if (recording_) {
-      earliest(now + std::chrono::milliseconds(longestEventWaitRecordingMs));
+      earliest(now + std::chrono::milliseconds(longestEventWaitRecording_ms));
     } else if (!firstFrameShown_ || !audioOpened_) {
-      earliest(now + std::chrono::milliseconds(longestEventWaitStartingMs));
+      earliest(now + std::chrono::milliseconds(longestEventWaitStarting_ms));
     }
     const long long wait_us =
         wakeAt ? std::max<long long>(0, std::chrono::ceil<std::chrono::microseconds>(*wakeAt - now).count()) : -1;
-    events_.waitAndHandle(wait_us, handleEvent);
+    events_.waitAndHandle(wait_us, handleEvent, pads);
   }
 }
 
@@ -245,9 +273,30 @@ void SdlHost::startAudioIfDue() {
   audio_.open();
   audioOpened_ = true;
   timing_.startupStep("audio device open");
+  startPads();
+}
+
+void SdlHost::startPads() {
+  std::string error;
+  if (!pads_.started() && !pads_.start(error)) warn("game controllers are not available: " + error);
+}
+
+void SdlHost::updateMouse() {
+  input_.setMouse(
+      MouseReading{mousePoint_.x, mousePoint_.y, static_cast<std::uint16_t>(mouseButtons_ | pads_.mouseButtons())});
 }
 
 void SdlHost::handle(const SDL_Event& event) {
+  if (virtualPad_ && event.type == virtualPadEvent_) {
+    const std::unique_ptr<std::string> line(static_cast<std::string*>(event.user.data1));
+    startPads();
+    if (const std::string error = virtualPad_->apply(*line); !error.empty()) warn(error);
+    return;
+  }
+  if (pads_.handle(event, narration_->prompt(), narration_->active())) {
+    updateMouse();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT: input_.requestClose(); break;
     case SDL_WINDOWEVENT:
@@ -289,7 +338,7 @@ void SdlHost::handle(const SDL_Event& event) {
     default: return;
   }
   if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-    input_.setMouse(MouseReading{mousePoint_.x, mousePoint_.y, mouseButtons_});
+    updateMouse();
   }
 }
 
@@ -308,7 +357,23 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
     if (event.key.repeat == 0) takeScreenshot();
     return;
   }
+  if (answerQueryKey(event)) return;
   if (const auto stroke = keyboard_.keyDown(keyPressOf(key.sym, key.mod))) input_.pushKey(*stroke);
+}
+
+bool SdlHost::answerQueryKey(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  if (!narration_->active() || (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) != 0) return false;
+  NarrationQuery query = NarrationQuery::repeat;
+  switch (key.sym) {
+    case SDLK_F1: query = NarrationQuery::keys; break;
+    case SDLK_F2: query = NarrationQuery::where; break;
+    case SDLK_F3: query = NarrationQuery::repeat; break;
+    default: return false;
+  }
+  // Held down, it answers once.
+  if (event.key.repeat == 0) narration_->answer(query);
+  return true;
 }
 
 void SdlHost::takeScreenshot() {
@@ -545,6 +610,11 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
       return nullptr;
     }
   }
+  auto narration = std::make_unique<sdl::WindowNarration>();
+  if (!narration->open(options.narrationPath, options.appendNarration, error)) {
+    SDL_Quit();
+    return nullptr;
+  }
   // (Printed only now, so that a refusal above stays one line.)
   timing.startupStep("host starts", hostStarts);
   timing.startupStep("video started", videoStarted);
@@ -571,6 +641,17 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   timing.reached("window open");
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), started, std::move(wav));
   host->keepSettingsIn(settings);
+  host->useNarration(std::move(narration));
+  if (const char* pipe = std::getenv("PERIWOXS_VIRTUAL_PAD"); pipe != nullptr && *pipe != '\0') {
+    auto pad = std::make_unique<sdl::VirtualPad>();
+    Uint32 padEvent = SDL_RegisterEvents(1);
+    if (padEvent != static_cast<Uint32>(-1) && pad->open(pipe, padEvent, error)) {
+      host->useVirtualPad(std::move(pad), padEvent);
+    } else {
+      host->warn(error.empty() ? std::string("PERIWOXS_VIRTUAL_PAD: no SDL event left for it") : error);
+      error.clear();
+    }
+  }
   return host;
 }
 

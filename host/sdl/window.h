@@ -70,7 +70,7 @@ class Window {
   // The page pixel under a point in window coordinates.
   PagePoint pagePointAt(int x, int y) const;
   // The time between two refreshes of the display.
-  double refreshPeriodSeconds() const;
+  double refreshPeriod_s() const;
   // SDL's window, for waiting on its events (null when not open).
   SDL_Window* sdlWindow() const { return window_; }
 
