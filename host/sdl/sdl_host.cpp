@@ -31,7 +31,7 @@ constexpr int longestEventWaitStarting_ms = 100;
 constexpr int longestEventWaitRecording_ms = 20;
 // How often game controllers are read while one is connected, and while none is.
 constexpr auto padPollWithPad = std::chrono::milliseconds(1);
-constexpr auto padPollWithout = std::chrono::milliseconds(250);
+constexpr auto padPollWithout = std::chrono::milliseconds(1000);
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
 constexpr double redrawSpacingShare = 0.9;
