@@ -38,7 +38,9 @@ struct HostOptions {
   std::string tracePath;                // --trace FILE
   std::string soundLogPath;             // --sound-log FILE
   // Both hosts.
-  std::string narrationPath;  // --narration FILE ("-": standard output)
+  std::string narrationPath;     // --narration FILE ("-": standard output)
+  bool appendNarration = false;  // the narration file continues a run's before this one
+  bool speak = false;            // --speak (SDL2 host): the narration through the speech service
   // Both hosts.
   std::string wavPath;      // --wav FILE
   int volumePercent = 100;  // --volume 0..100 (SDL2 host)

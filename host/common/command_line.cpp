@@ -47,6 +47,8 @@ void passOnWindow(HostOptions& options) {
   window.height = options.windowHeight;
   window.position = options.windowPosition;
   options.passOn = windowPassOn(options.volumePercent, options.mute, window);
+  const std::vector<std::string> narration = narrationPassOn(options);
+  options.passOn.insert(options.passOn.end(), narration.begin(), narration.end());
 }
 
 // A whole number from `text`, nothing else in it, within [low, high].
@@ -109,6 +111,17 @@ std::vector<std::string> windowPassOn(int volumePercent, bool mute, const Window
   return passOn;
 }
 
+std::vector<std::string> narrationPassOn(const HostOptions& options) {
+  std::vector<std::string> passOn;
+  if (!options.narrationPath.empty()) {
+    // The companion adds to the same file.
+    passOn.insert(passOn.end(), {"--narration", options.narrationPath});
+    if (options.narrationPath != "-") passOn.push_back("--append-logs");
+  }
+  if (options.speak) passOn.push_back("--speak");
+  return passOn;
+}
+
 const std::vector<OptionHelp>& optionHelp() {
   static const std::vector<OptionHelp> table = {
       {"--mute", "", "no sound from the sound card (the game plays on as usual)"},
@@ -125,6 +138,7 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end"},
       {"--sound-log", "FILE", "headless: one line per thing the sound player does"},
       {"--narration", "FILE", "the game told in words, one message a line (- for standard output)"},
+      {"--speak", "", "speak the game's narration through speech-dispatcher (F1, F2, F3 ask)"},
       {"--version", "", "the program's name and version"},
       {"-h, --help", "", "these options"},
   };
@@ -182,6 +196,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   auto* position = app.add_option("--window-position", positionText)->type_name("X,Y");
   auto* resume = app.add_option("--resume", line.resumeState);
   auto* append = app.add_flag("--append-logs", line.appendLogs);
+  auto* speak = app.add_flag("--speak", options.speak);
   app.add_flag("--output-failed-before", options.outputFailedBefore);
 
   auto refuse = [&](const std::string& what) {
@@ -216,10 +231,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   }
 
   if (!options.headless) {
-    for (const CLI::Option* option : {script, time, snapshots, trace, soundLog, resume, append}) {
+    for (const CLI::Option* option : {script, time, snapshots, trace, soundLog, resume}) {
       if (option->count() > 0) return refuse(option->get_name() + " needs --headless");
     }
+    // The window's companion adds to the game's narration file.
+    if (append->count() > 0 && options.narrationPath.empty()) return refuse("--append-logs needs --headless");
+  } else if (speak->count() > 0) {
+    return refuse("--speak needs a window (without --headless)");
   }
+  options.appendNarration = line.appendLogs;
   if (time->count() > 0 && !parseTimeOfDay(timeText, options.startTime)) {
     return refuse("--time: " + inQuotes(timeText) + " is not a time of day HH:MM:SS.hh");
   }

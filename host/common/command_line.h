@@ -38,6 +38,9 @@ std::string versionText(const std::string& programName);
 // The window host's options for a program started in this one's place: the
 // sound level and the window as they are now.
 std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window);
+// The narration options a window passes on to the program started in its
+// place: the same file, added to, and the speech.
+std::vector<std::string> narrationPassOn(const HostOptions& options);
 
 // "HH:MM:SS.hh" (the hundredths may be left out) as a time of day.
 bool parseTimeOfDay(const std::string& text, ClockReading& time);

@@ -30,6 +30,9 @@ class NarrationLog {
   // last message whether written or not.
   void write(std::string_view message, std::optional<std::uint64_t> at_ms = std::nullopt);
   void setStatus(const NarrationStatus& status) { status_ = status; }
+  // After an answer of a query key was written: the last message is the
+  // game's again.
+  void restoreLast(std::string message) { last_ = std::move(message); }
 
   // Closes the file; false (and `error`) when not all of it was written.
   bool close(std::string& error);

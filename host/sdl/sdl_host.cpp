@@ -107,10 +107,12 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
 
 SdlHost::~SdlHost() { shutDown(); }
 
+
 // --- the run ---
 
 int SdlHost::run(const std::function<Ending()>& program) {
   Ending ending;
+  if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
   std::thread worker([&] {
 #ifdef __linux__
     // Named, so that per-thread figures (top -H, /proc) tell it apart.
@@ -141,6 +143,8 @@ int SdlHost::run(const std::function<Ending()>& program) {
     // The program started in this one's place opens as this window was, and
     // ends the run: it passes a failure to write on in its exit status.
     std::vector<std::string> arguments = windowPassOn(options_.volumePercent, options_.mute, finalPlace_);
+    const std::vector<std::string> narration = narrationPassOn(options_);
+    arguments.insert(arguments.end(), narration.begin(), narration.end());
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);
   }
@@ -150,6 +154,11 @@ int SdlHost::run(const std::function<Ending()>& program) {
 void SdlHost::shutDown() {
   audio_.close();
   finishRecording();
+  std::string narrationError;
+  if (!narration_->close(narrationError)) {
+    warn(narrationError);
+    outputFailed_ = true;
+  }
   if (window_) {
     finalPlace_ = window_->place();
     saveWindowSettings();
@@ -312,7 +321,19 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
     if (event.key.repeat == 0) takeScreenshot();
     return;
   }
+  if (answerQueryKey(event)) return;
   if (const auto stroke = keyboard_.keyDown(keyPressOf(key.sym, key.mod))) input_.pushKey(*stroke);
+}
+
+bool SdlHost::answerQueryKey(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  if (!narration_->active() || (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) != 0) return false;
+  switch (key.sym) {
+    case SDLK_F1: narration_->answer(NarrationQuery::keys); return true;
+    case SDLK_F2: narration_->answer(NarrationQuery::where); return true;
+    case SDLK_F3: narration_->answer(NarrationQuery::repeat); return true;
+    default: return false;
+  }
 }
 
 void SdlHost::takeScreenshot() {
@@ -544,6 +565,11 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
       return nullptr;
     }
   }
+  auto narration = std::make_unique<sdl::WindowNarration>();
+  if (!narration->open(options.narrationPath, options.appendNarration, error)) {
+    SDL_Quit();
+    return nullptr;
+  }
   // (Printed only now, so that a refusal above stays one line.)
   sdl::markStartup(timings, "host starts", hostStarts);
   sdl::markStartup(timings, "video started", videoStarted);
@@ -575,6 +601,7 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   }
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
   host->keepSettingsIn(settings);
+  host->useNarration(std::move(narration));
   return host;
 }
 

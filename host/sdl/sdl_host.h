@@ -24,6 +24,7 @@
 #include "host/sdl/pass_deadline.h"
 #include "host/sdl/sample_ring.h"
 #include "host/sdl/window.h"
+#include "host/sdl/window_narration.h"
 
 union SDL_Event;
 
@@ -52,6 +53,11 @@ class SdlHost final : public HostBase {
   void enterStep(std::string_view, std::string_view) override {}
   void recordEvent(std::string_view, std::string_view) override {}
   void recordTextCells(std::span<const std::uint16_t>) override {}
+  void narrate(std::string_view message, Urgency urgency) override { narration_->narrate(message, urgency); }
+  void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
+
+  // The narration, its file opened. Call before run.
+  void useNarration(std::unique_ptr<WindowNarration> narration) { narration_ = std::move(narration); }
 
   // Where the window's settings are written at the end of the run (empty:
   // nowhere).
@@ -66,6 +72,8 @@ class SdlHost final : public HostBase {
   void runEventLoop();
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_Event& event);
+  // A query key while narrating: answered, and not given to the program.
+  bool answerQueryKey(const SDL_Event& event);
   void takeScreenshot();
   bool takeNewPicture();
   void drainRecording();
@@ -125,6 +133,7 @@ class SdlHost final : public HostBase {
   bool outputFailed_ = false;  // an output file could not be written
   std::vector<std::int16_t> drainBuffer_;
   AudioOutput audio_;
+  std::unique_ptr<WindowNarration> narration_ = std::make_unique<WindowNarration>();
 };
 
 // Starts SDL's video on a driver that shows a window to the user. On

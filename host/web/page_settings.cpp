@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/common/quoted.h"
+
 // The page's setting `name`, or null when it has none (a malloc'd string).
 // The body is JavaScript, not C++.
 // clang-format off
@@ -42,24 +44,27 @@ bool parseTime(const std::string& text, ClockReading& time) {
 
 }  // namespace
 
-std::optional<WebSetup> setupFromPage(std::string& error) {
+WebSetup setupFromPage(std::string& error) {
   WebSetup setup;
   setup.speedText = setting("speed").value_or("");
-  if (const std::optional<std::string> script = setting("script")) {
-    setup.scriptName = setting("scriptName").value_or("script");
-    ParsedScript parsed = parseScript(*script, setup.scriptName);
-    if (!parsed.error.empty()) {
-      error = parsed.error;
-      return std::nullopt;
-    }
-    setup.script = std::move(parsed.events);
-    if (const std::optional<std::string> time = setting("time")) {
-      if (!parseTime(*time, setup.startTime)) {
-        error = "time: '" + *time + "' is not a time of day HH:MM:SS.hh";
-        return std::nullopt;
-      }
+  const std::optional<std::string> script = setting("script");
+  if (!script) return setup;
+  const std::string name = setting("scriptName").value_or("script");
+  ParsedScript parsed = parseScript(*script, name);
+  if (!parsed.error.empty()) {
+    error = parsed.error + ": the game is played without it";
+    return setup;
+  }
+  ClockReading startTime = setup.startTime;
+  if (const std::optional<std::string> time = setting("time")) {
+    if (!parseTime(*time, startTime)) {
+      error = "time: " + inQuotes(*time) + " is not a time of day HH:MM:SS.hh: the game is played without the script";
+      return setup;
     }
   }
+  setup.scriptName = name;
+  setup.script = std::move(parsed.events);
+  setup.startTime = startTime;
   return setup;
 }
 

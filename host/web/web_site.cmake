@@ -47,6 +47,6 @@ target_link_options(periwoxs PRIVATE
 file(READ ${CMAKE_SOURCE_DIR}/apps/SPEED PERIWOXS_DEFAULT_SPEED)
 string(STRIP "${PERIWOXS_DEFAULT_SPEED}" PERIWOXS_DEFAULT_SPEED)
 configure_file(host/web/page/index.html ${PERIWOXS_SITE_DIR}/index.html @ONLY)
-foreach(file page.js page.css audio_worklet.js)
+foreach(file page.js page.css audio_worklet.js manifest.webmanifest icons/icon-192.png icons/icon-512.png)
   configure_file(host/web/page/${file} ${PERIWOXS_SITE_DIR}/${file} COPYONLY)
 endforeach()

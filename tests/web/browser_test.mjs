@@ -19,6 +19,7 @@ import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
+import * as play from './play_tests.mjs';
 
 const [siteDir, runDir, sourceDir] = process.argv.slice(2);
 if (!siteDir || !runDir || !sourceDir) {
@@ -29,7 +30,8 @@ const replays = path.join(sourceDir, 'tests', 'game', 'replays');
 
 // ---- a local server: the site at /, the replay scripts at /cases/ -------------------
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 function serve(root, urlPath, res) {
   const file = path.normalize(path.join(root, urlPath));
   if (!file.startsWith(root + path.sep)) {
@@ -72,11 +74,11 @@ function check(condition, what) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function openPage(query) {
+async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin) {
   const page = await browser.newPage();
-  page.on('pageerror', (error) => console.log('  page error: ' + error.message));
-  await page.setViewport({ width: 800, height: 600, hasTouch: true });
-  await page.goto(origin + '/index.html' + query);
+  page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
+  await page.setViewport(viewport);
+  await page.goto(at + '/index.html' + query);
   return page;
 }
 
@@ -325,7 +327,7 @@ async function playedRun() {
   await sleep(300);
   await page.screenshot({ path: path.join(os.tmpdir(), 'periwoxs-web-credits.png') });
   await page.keyboard.press('Space');
-  await waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('ending').hidden, null,
+  await waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('play-again').hidden, null,
                 5000, 'the credits end and "play again" shows');
   await page.click('#play-again');
   await entered('startUp', 2);
@@ -346,11 +348,28 @@ async function playedRun() {
   await page.close();
 }
 
+// PERIWOXS_WEB_TESTS=name,name runs only those (while working on one).
+const only = (process.env.PERIWOXS_WEB_TESTS || '').split(',').filter((name) => name !== '');
+const t = { browser, origin, check, waitFor, openPage, sleep };
+const tests = [
+  ['scripted', async () => {
+    await scriptedCase('title_and_giving_up', { checkSound: true });
+    await scriptedCase('one_player', { checkSound: false });
+  }],
+  ['pace', playedPace],
+  ['played', playedRun],
+  ['layout', () => play.layoutAtShapes(t)],
+  ['taps', async () => {
+    for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
+  }],
+];
 try {
-  await scriptedCase('title_and_giving_up', { checkSound: true });
-  await scriptedCase('one_player', { checkSound: false });
-  await playedPace();
-  await playedRun();
+  for (const [name, run] of tests) {
+    if (only.length && !only.includes(name)) continue;
+    const started = Date.now();
+    await run();
+    console.log(`  (${name}: ${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  }
 } catch (error) {
   failures += 1;
   console.log('FAIL ' + (error.stack || error));

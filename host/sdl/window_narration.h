@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// The window's narration: the game's messages written to a file or to
+// standard output and spoken through the speech service, and the answers
+// of the query keys (repeat the last message, where the tokens stand and
+// whose turn it is, what can be pressed now).
+//
+// Threading: narrate and setStatus on the program thread, answer on the
+// main thread, prompt on any.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "host/common/narration_log.h"
+#include "host/common/pad_mapping.h"
+#include "host/narration.h"
+#include "host/sdl/speech.h"
+
+namespace host::sdl {
+
+class WindowNarration {
+ public:
+  // Opens the file (`path` empty: none; "-": standard output). On failure
+  // returns false and sets `error`.
+  bool open(const std::string& path, bool append, std::string& error);
+  // Speaks from now on; `warn` says once when speech is not there.
+  void startSpeech(std::function<void(std::string_view)> warn);
+  // Narrating: the query keys are the host's.
+  bool active() const { return active_; }
+
+  void narrate(std::string_view message, Urgency urgency);
+  void setStatus(const NarrationStatus& status);
+  Prompt prompt() const { return prompt_.load(); }
+  // Says the answer, cutting short what is being said.
+  void answer(NarrationQuery query);
+
+  bool close(std::string& error);
+
+ private:
+  std::mutex mutex_;
+  NarrationLog log_;
+  std::unique_ptr<Speech> speech_;
+  bool active_ = false;
+  bool lastWasHint_ = false;
+  std::atomic<Prompt> prompt_{Prompt::wait};
+};
+
+}  // namespace host::sdl
