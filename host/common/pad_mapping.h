@@ -20,8 +20,8 @@ enum class NarrationQuery { repeat, where, keys };
 struct PadAction {
   enum class Kind { none, key, mouseButton, query };
   Kind kind = Kind::none;
-  BiosKey key{};                 // Kind::key: typed when the button goes down
-  std::uint16_t mouseBit = 0;    // Kind::mouseButton: held while the button is
+  BiosKey key{};               // Kind::key: typed when the button goes down
+  std::uint16_t mouseBit = 0;  // Kind::mouseButton: held while the button is
   NarrationQuery query = NarrationQuery::repeat;
   friend bool operator==(const PadAction&, const PadAction&) = default;
 };

@@ -107,7 +107,6 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
 
 SdlHost::~SdlHost() { shutDown(); }
 
-
 // --- the run ---
 
 int SdlHost::run(const std::function<Ending()>& program) {

@@ -10,8 +10,8 @@ namespace {
 // The few calls of speech-dispatcher's client library used here, as its C
 // interface declares them (the connection is opaque).
 constexpr const char* libraryName = "libspeechd.so.2";
-constexpr int threadedMode = 1;   // the library answers the service on a thread of its own
-constexpr int textPriority = 3;   // messages of one client are spoken one after another
+constexpr int threadedMode = 1;  // the library answers the service on a thread of its own
+constexpr int textPriority = 3;  // messages of one client are spoken one after another
 using OpenCall = void* (*)(const char*, const char*, const char*, int);
 using SayCall = int (*)(void*, int, const char*);
 using CancelCall = int (*)(void*);

@@ -121,6 +121,14 @@ EMSCRIPTEN_KEEPALIVE void periwoxs_give_up(void* host) {
   web.buttonUp(2);
 }
 
+// The page's "narrate" switch.
+EMSCRIPTEN_KEEPALIVE void periwoxs_set_narrating(void* host, int on) { host::web::hostOf(host).setNarrating(on != 0); }
+
+// A gamepad button (its index in the standard layout) went down (1) or up (0).
+EMSCRIPTEN_KEEPALIVE void periwoxs_pad_button(void* host, int index, int down) {
+  host::web::hostOf(host).padButton(index, down != 0);
+}
+
 // The touch key bar: one typed character.
 EMSCRIPTEN_KEEPALIVE void periwoxs_type(void* host, int character) {
   host::web::hostOf(host).typeKey(host::typedCharacter(static_cast<unsigned char>(character)));

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <ctime>
 #include <limits>
+#include <utility>
 
+#include "host/common/query_keys.h"
 #include "host/headless/audio_clock.h"
 #include "host/web/page_calls.h"
 
@@ -197,6 +199,15 @@ void WebHost::pushKey(BiosKey key) { keys_.push(key); }
 void WebHost::keyDown(std::string_view key, std::string_view code, DomModifiers modifiers, bool& consumed) {
   consumed = false;
   if (isBrowserShortcut(key, modifiers)) return;
+  // While narrating the query keys are the page's: the game never sees them.
+  const bool plain = !modifiers.shift && !modifiers.ctrl && !modifiers.alt && !modifiers.meta;
+  if (narrating_ && plain) {
+    if (const std::optional<NarrationQuery> query = queryOfFunctionKey(functionKeyNumber(key))) {
+      consumed = true;
+      answer(*query);
+      return;
+    }
+  }
   const sdl::KeyPress press = domKeyPress(key, code, modifiers);
   std::vector<BiosKey> strokes;
   if (const std::optional<BiosKey> stroke = keyboard_.keyDown(press)) {
@@ -229,6 +240,28 @@ void WebHost::buttonUp(std::uint16_t bit) {
   buttons_.set(static_cast<std::uint16_t>(buttons_.held() & ~bit));
   inputArrived();
 }
+
+void WebHost::padButton(int index, bool down) {
+  if (index < 0 || index >= standardPadButtons) return;
+  std::uint16_t& held = padHeldBits_[static_cast<std::size_t>(index)];
+  if (!down) {
+    // Lets go of what this button held, whatever is asked now.
+    if (held != 0) buttonUp(std::exchange(held, 0));
+    return;
+  }
+  const PadAction action = padAction(standardPadButton(index), prompt_, narrating_);
+  switch (action.kind) {
+    case PadAction::Kind::none: break;
+    case PadAction::Kind::key: typeKey(action.key); break;
+    case PadAction::Kind::mouseButton:
+      held = action.mouseBit;
+      buttonDown(action.mouseBit);
+      break;
+    case PadAction::Kind::query: answer(action.query); break;
+  }
+}
+
+void WebHost::answer(NarrationQuery query) { periwoxs_page_narrate(queryAnswer(narration_, query).c_str(), 2); }
 
 void WebHost::pointerAt(int x, int y) {
   mouseX_ = static_cast<std::int16_t>(std::clamp(x, 0, Frame::width - 1));
@@ -488,6 +521,18 @@ void WebHost::enterStep(std::string_view step, std::string_view detail) {
 }
 
 void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line).c_str()); }
+
+void WebHost::narrate(std::string_view message, Urgency urgency) {
+  narration_.write(message);
+  periwoxs_page_narrate(std::string(message).c_str(), urgency == Urgency::hint ? 1 : 0);
+}
+
+void WebHost::narrationStatus(const NarrationStatus& status) {
+  narration_.setStatus(status);
+  prompt_ = status.prompt;
+  periwoxs_page_status(status.where.c_str(), status.keys.c_str(), static_cast<int>(status.prompt),
+                       std::string(queryKeysHelp).c_str());
+}
 
 // --- scripted runs: virtual time as on the headless host ---
 

@@ -34,11 +34,14 @@
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
+#include "host/common/narration_log.h"
+#include "host/common/pad_mapping.h"
 #include "host/headless/script.h"
 #include "host/headless/script_schedule.h"
 #include "host/host.h"
 #include "host/sdl/keyboard_translator.h"
 #include "host/web/dom_keys.h"
+#include "host/web/gamepad_buttons.h"
 
 namespace host::web {
 
@@ -75,6 +78,8 @@ class WebHost final : public HostBase {
   void recordEvent(std::string_view kind, std::string_view detail) override;
   void recordTextCells(std::span<const std::uint16_t> cells) override;
   void warn(std::string_view line) override;
+  void narrate(std::string_view message, Urgency urgency) override;
+  void narrationStatus(const NarrationStatus& status) override;
 
   // --- the page's side (event callbacks, the audio worklet) ---
   void keyDown(std::string_view key, std::string_view code, DomModifiers modifiers, bool& consumed);
@@ -83,6 +88,11 @@ class WebHost final : public HostBase {
   void buttonUp(std::uint16_t bit);
   void pointerAt(int x, int y);
   void visibilityChanged(bool hidden);
+  // The page's "narrate" switch: while on, the query keys are the page's.
+  void setNarrating(bool on) { narrating_ = on; }
+  // A gamepad button of the standard layout (`index` in Gamepad.buttons)
+  // went down or up.
+  void padButton(int index, bool down);
   // Samples for the audio device: `count` more, made now. Null without sound.
   const std::int16_t* renderForDevice(int count);
   // The device's state: stopped (the clock keeps the sound going), running
@@ -104,6 +114,7 @@ class WebHost final : public HostBase {
   void inputArrived();
   void pushKey(BiosKey key);
   void requestDraw();
+  void answer(NarrationQuery query);
   void drawRows(int first, int last);
 
   // Played runs.
@@ -134,6 +145,13 @@ class WebHost final : public HostBase {
   ButtonLatch buttons_;
   std::int16_t mouseX_ = 0;
   std::int16_t mouseY_ = 0;
+  // The mouse buttons each gamepad button holds down, until it comes up.
+  std::array<std::uint16_t, standardPadButtons> padHeldBits_{};
+
+  // Narration: the last message and status, for the query keys and the pad.
+  NarrationLog narration_;
+  bool narrating_ = false;
+  Prompt prompt_ = Prompt::wait;
 
   // Pacing.
   IdleRule idle_;

@@ -17,7 +17,10 @@ add_library(host STATIC
   host/common/host_base.cpp
   host/common/local_files.cpp
   host/common/exec_program.cpp
+  host/common/narration_log.cpp
+  host/common/pad_mapping.cpp
   host/common/pc_keys.cpp
+  host/common/query_keys.cpp
   host/common/quoted.cpp
   host/headless/script.cpp
   host/headless/script_schedule.cpp
