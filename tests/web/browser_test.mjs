@@ -20,6 +20,7 @@ import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
 import * as play from './play_tests.mjs';
+import * as narration from './narration_tests.mjs';
 
 const [siteDir, runDir, sourceDir] = process.argv.slice(2);
 if (!siteDir || !runDir || !sourceDir) {
@@ -362,6 +363,8 @@ const tests = [
   ['taps', async () => {
     for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
   }],
+  ['narration', () => narration.screenReader(t)],
+  ['gamepad', () => narration.padGame(t)],
 ];
 try {
   for (const [name, run] of tests) {
