@@ -833,6 +833,22 @@
     document.body.appendChild(script);
   }
 
+  // The service worker keeps the site for play without a network (not where
+  // the page is opened as a file, or where the browser has none).
+  hooks.offline = 'none';
+  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol !== 'file:') {
+    navigator.serviceWorker
+      .register('service_worker.js', { updateViaCache: 'none' })
+      .then((registration) => navigator.serviceWorker.ready.then(() => registration))
+      .then((registration) => {
+        hooks.offline = registration.active ? 'kept' : 'none';
+      })
+      .catch((error) => {
+        hooks.offline = 'failed';
+        console.warn('the page is not kept for offline play: ' + error.message);
+      });
+  }
+
   // ?script=URL (a test hook): a run of the headless host's script format in
   // its virtual time, with ?time=HH:MM:SS.hh as its time of day. A script
   // that cannot be read leaves a note, and the game is played as usual.
