@@ -44,4 +44,16 @@ PadAction padAction(PadButton button, Prompt prompt, bool narrating) {
   }
 }
 
+std::string padHelp(Prompt prompt) {
+  std::string help = "On the game controller: ";
+  switch (prompt) {
+    case Prompt::anyKey: help += "A or Start goes on."; break;
+    case Prompt::playerCount: help += "A for 1 player against the computer, B for 2 players."; break;
+    case Prompt::die: help += "A stops the die, B or Back gives up the game."; break;
+    case Prompt::playAgain: help += "A plays another game, B leaves."; break;
+    case Prompt::wait: help += "nothing to answer now."; break;
+  }
+  return help + " X repeats the last message, Y tells where the tokens are, the left shoulder button what to press.";
+}
+
 }  // namespace host

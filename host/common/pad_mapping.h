@@ -3,9 +3,12 @@
 // (it stops the die), one the right (it gives up), and at the prompts that
 // read keys the same two answer them (any key, 1 or 2, Y or N). Start is
 // Enter, Back is Esc; while narrating, three more ask the query questions.
+// The buttons are named as SDL's game controllers name them: A south, B
+// east, X west, Y north.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/input.h"
 #include "host/narration.h"
@@ -29,5 +32,9 @@ struct PadAction {
 // What `button` does while the program reads `prompt`; the query buttons only
 // while `narrating`.
 PadAction padAction(PadButton button, Prompt prompt, bool narrating);
+
+// What the pad's buttons do at `prompt`, in words, for the answer of "what
+// can be pressed now" while a pad is connected.
+std::string padHelp(Prompt prompt);
 
 }  // namespace host

@@ -98,7 +98,12 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
       wav_(std::move(wav)),
       recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
       audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::string(),
-             [this](std::string_view line) { warn(line); }) {
+             [this](std::string_view line) { warn(line); }),
+      pads_(GamePads::Effects{[this](BiosKey key) { input_.pushKey(key); },
+                              [this](NarrationQuery query) { narration_->answer(query); },
+                              [this](std::string_view name, bool connected) {
+                                narration_->padConnection(name, connected, pads_.anyConnected());
+                              }}) {
   setProgramName(options.programName);
   printTimings_ = timingsWanted();
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
@@ -163,6 +168,8 @@ void SdlHost::shutDown() {
     saveWindowSettings();
     window_->close();
     window_.reset();
+    virtualPad_.reset();
+    pads_.stop();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
@@ -257,9 +264,30 @@ void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
   audio_.open();
   audioOpened_.store(true);
   markStartup(printTimings_, "audio device open");
+  startPads();
+}
+
+void SdlHost::startPads() {
+  std::string error;
+  if (!pads_.started() && !pads_.start(error)) warn("game controllers are not available: " + error);
+}
+
+void SdlHost::updateMouse() {
+  input_.setMouse(
+      MouseReading{mousePoint_.x, mousePoint_.y, static_cast<std::uint16_t>(mouseButtons_ | pads_.mouseButtons())});
 }
 
 void SdlHost::handle(const SDL_Event& event) {
+  if (virtualPad_ && event.type == virtualPadEvent_) {
+    const std::unique_ptr<std::string> line(static_cast<std::string*>(event.user.data1));
+    startPads();
+    if (const std::string error = virtualPad_->apply(*line); !error.empty()) warn(error);
+    return;
+  }
+  if (pads_.handle(event, narration_->prompt(), narration_->active())) {
+    updateMouse();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT: input_.requestClose(); break;
     case SDL_WINDOWEVENT:
@@ -301,7 +329,7 @@ void SdlHost::handle(const SDL_Event& event) {
     default: return;
   }
   if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-    input_.setMouse(MouseReading{mousePoint_.x, mousePoint_.y, mouseButtons_});
+    updateMouse();
   }
 }
 
@@ -327,12 +355,16 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
 bool SdlHost::answerQueryKey(const SDL_Event& event) {
   const SDL_Keysym& key = event.key.keysym;
   if (!narration_->active() || (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) != 0) return false;
+  NarrationQuery query = NarrationQuery::repeat;
   switch (key.sym) {
-    case SDLK_F1: narration_->answer(NarrationQuery::keys); return true;
-    case SDLK_F2: narration_->answer(NarrationQuery::where); return true;
-    case SDLK_F3: narration_->answer(NarrationQuery::repeat); return true;
+    case SDLK_F1: query = NarrationQuery::keys; break;
+    case SDLK_F2: query = NarrationQuery::where; break;
+    case SDLK_F3: query = NarrationQuery::repeat; break;
     default: return false;
   }
+  // Held down, it answers once.
+  if (event.key.repeat == 0) narration_->answer(query);
+  return true;
 }
 
 void SdlHost::takeScreenshot() {
@@ -601,6 +633,16 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
   host->keepSettingsIn(settings);
   host->useNarration(std::move(narration));
+  if (const char* pipe = std::getenv("PERIWOXS_VIRTUAL_PAD"); pipe != nullptr && *pipe != '\0') {
+    auto pad = std::make_unique<sdl::VirtualPad>();
+    Uint32 padEvent = SDL_RegisterEvents(1);
+    if (padEvent != static_cast<Uint32>(-1) && pad->open(pipe, padEvent, error)) {
+      host->useVirtualPad(std::move(pad), padEvent);
+    } else {
+      host->warn(error.empty() ? std::string("PERIWOXS_VIRTUAL_PAD: no SDL event left for it") : error);
+      error.clear();
+    }
+  }
   return host;
 }
 

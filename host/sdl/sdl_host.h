@@ -19,10 +19,12 @@
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
+#include "host/sdl/game_pads.h"
 #include "host/sdl/input_state.h"
 #include "host/sdl/keyboard_translator.h"
 #include "host/sdl/pass_deadline.h"
 #include "host/sdl/sample_ring.h"
+#include "host/sdl/virtual_pad.h"
 #include "host/sdl/window.h"
 #include "host/sdl/window_narration.h"
 
@@ -58,6 +60,12 @@ class SdlHost final : public HostBase {
 
   // The narration, its file opened. Call before run.
   void useNarration(std::unique_ptr<WindowNarration> narration) { narration_ = std::move(narration); }
+  // A virtual game controller worked from a pipe, its pipe open. Call
+  // before run.
+  void useVirtualPad(std::unique_ptr<VirtualPad> pad, std::uint32_t eventType) {
+    virtualPad_ = std::move(pad);
+    virtualPadEvent_ = eventType;
+  }
 
   // Where the window's settings are written at the end of the run (empty:
   // nowhere).
@@ -74,6 +82,8 @@ class SdlHost final : public HostBase {
   void handleKeyDown(const SDL_Event& event);
   // A query key while narrating: answered, and not given to the program.
   bool answerQueryKey(const SDL_Event& event);
+  void startPads();
+  void updateMouse();
   void takeScreenshot();
   bool takeNewPicture();
   void drainRecording();
@@ -134,6 +144,11 @@ class SdlHost final : public HostBase {
   std::vector<std::int16_t> drainBuffer_;
   AudioOutput audio_;
   std::unique_ptr<WindowNarration> narration_ = std::make_unique<WindowNarration>();
+  // The game controllers; started with the sound, once the first picture
+  // is up (main thread).
+  GamePads pads_;
+  std::unique_ptr<VirtualPad> virtualPad_;
+  std::uint32_t virtualPadEvent_ = 0;
 };
 
 // Starts SDL's video on a driver that shows a window to the user. On

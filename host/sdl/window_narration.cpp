@@ -38,14 +38,30 @@ void WindowNarration::answer(NarrationQuery query) {
   switch (query) {
     case NarrationQuery::repeat: text = log_.repeatAnswer(); break;
     case NarrationQuery::where: text = log_.whereAnswer(); break;
-    case NarrationQuery::keys: text = log_.keysAnswer(); break;
+    case NarrationQuery::keys:
+      text = log_.keysAnswer();
+      if (padConnected_) text.append(" ").append(padHelp(log_.status().prompt));
+      break;
   }
   // Written as a message of its own, but not kept as the last one: repeating
   // twice says the game's last message twice.
+  sayAside(text, true);
+}
+
+void WindowNarration::padConnection(std::string_view name, bool connected, bool anyConnected) {
+  std::lock_guard hold(mutex_);
+  padConnected_ = anyConnected;
+  if (!active_) return;
+  sayAside(
+      std::string(connected ? "Game controller connected: " : "Game controller unplugged: ") + std::string(name) + ".",
+      false);
+}
+
+void WindowNarration::sayAside(const std::string& text, bool interrupt) {
   const std::string last = log_.lastMessage();
   log_.write(text);
   log_.restoreLast(last);
-  if (speech_) speech_->say(text, true);
+  if (speech_) speech_->say(text, interrupt || lastWasHint_);
   lastWasHint_ = false;
 }
 

@@ -4,8 +4,9 @@
 // of the query keys (repeat the last message, where the tokens stand and
 // whose turn it is, what can be pressed now).
 //
-// Threading: narrate and setStatus on the program thread, answer on the
-// main thread, prompt on any.
+// Threading: open and startSpeech before the run; narrate and setStatus on
+// the program thread, answer and padConnection on the main thread, prompt
+// on any.
 #pragma once
 
 #include <atomic>
@@ -35,17 +36,24 @@ class WindowNarration {
   void narrate(std::string_view message, Urgency urgency);
   void setStatus(const NarrationStatus& status);
   Prompt prompt() const { return prompt_.load(); }
-  // Says the answer, cutting short what is being said.
+  // Says the answer, cutting short what is being said. While a game
+  // controller is connected, "what can be pressed" names its buttons too.
   void answer(NarrationQuery query);
+  // A game controller came or went (main thread): said while narrating.
+  void padConnection(std::string_view name, bool connected, bool anyConnected);
 
   bool close(std::string& error);
 
  private:
+  // Said and written, but not the game's last message (mutex_ held).
+  void sayAside(const std::string& text, bool interrupt);
+
   std::mutex mutex_;
   NarrationLog log_;
   std::unique_ptr<Speech> speech_;
   bool active_ = false;
   bool lastWasHint_ = false;
+  bool padConnected_ = false;
   std::atomic<Prompt> prompt_{Prompt::wait};
 };
 
