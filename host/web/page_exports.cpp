@@ -124,6 +124,11 @@ EMSCRIPTEN_KEEPALIVE void periwoxs_give_up(void* host) {
 // The page's "narrate" switch.
 EMSCRIPTEN_KEEPALIVE void periwoxs_set_narrating(void* host, int on) { host::web::hostOf(host).setNarrating(on != 0); }
 
+// 1 while a gamepad is connected, 0 when none is.
+EMSCRIPTEN_KEEPALIVE void periwoxs_set_pad_connected(void* host, int connected) {
+  host::web::hostOf(host).setPadConnected(connected != 0);
+}
+
 // A gamepad button (its index in the standard layout) went down (1) or up (0).
 EMSCRIPTEN_KEEPALIVE void periwoxs_pad_button(void* host, int index, int down) {
   host::web::hostOf(host).padButton(index, down != 0);

@@ -528,9 +528,28 @@ void WebHost::narrate(std::string_view message, Urgency urgency) {
 }
 
 void WebHost::narrationStatus(const NarrationStatus& status) {
-  narration_.setStatus(status);
+  gameStatus_ = status;
   prompt_ = status.prompt;
-  periwoxs_page_status(status.where.c_str(), status.keys.c_str(), static_cast<int>(status.prompt),
+  showStatus();
+}
+
+void WebHost::setNarrating(bool on) {
+  narrating_ = on;
+  showStatus();
+}
+
+void WebHost::setPadConnected(bool connected) {
+  if (connected == padConnected_) return;
+  padConnected_ = connected;
+  showStatus();
+}
+
+// The game's status, with what the pad's buttons do while narrating with one.
+void WebHost::showStatus() {
+  NarrationStatus shown = gameStatus_;
+  if (narrating_ && padConnected_) shown.keys += " " + padHelp(shown.prompt);
+  narration_.setStatus(shown);
+  periwoxs_page_status(shown.where.c_str(), shown.keys.c_str(), static_cast<int>(shown.prompt),
                        std::string(queryKeysHelp).c_str());
 }
 

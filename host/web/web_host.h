@@ -89,7 +89,9 @@ class WebHost final : public HostBase {
   void pointerAt(int x, int y);
   void visibilityChanged(bool hidden);
   // The page's "narrate" switch: while on, the query keys are the page's.
-  void setNarrating(bool on) { narrating_ = on; }
+  void setNarrating(bool on);
+  // Whether a gamepad is connected: the status then says what its buttons do.
+  void setPadConnected(bool connected);
   // A gamepad button of the standard layout (`index` in Gamepad.buttons)
   // went down or up.
   void padButton(int index, bool down);
@@ -115,6 +117,7 @@ class WebHost final : public HostBase {
   void pushKey(BiosKey key);
   void requestDraw();
   void answer(NarrationQuery query);
+  void showStatus();
   void drawRows(int first, int last);
 
   // Played runs.
@@ -150,7 +153,9 @@ class WebHost final : public HostBase {
 
   // Narration: the last message and status, for the query keys and the pad.
   NarrationLog narration_;
+  NarrationStatus gameStatus_;  // as the game last gave it
   bool narrating_ = false;
+  bool padConnected_ = false;
   Prompt prompt_ = Prompt::wait;
 
   // Pacing.

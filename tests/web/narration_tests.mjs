@@ -188,6 +188,8 @@ export async function padGame(t) {
     const help = await page.evaluate(() => document.getElementById('pad-help').innerText);
     t.check(help.includes('stub pad') && help.includes('A: stops the die') && help.includes('B: gives up'),
             'the mapping names the pad and its buttons: ' + JSON.stringify(help));
+    await until(t, page, () => document.getElementById('status-keys').textContent.includes('On the game controller: A'),
+                null, 'while narrating, the status says what the pad does');
     await page.screenshot({ path: '/tmp/periwoxs-web-pad.png' });
     await press(Pad.a);
     if (!(await promptIs(t, page, Prompt.playerCount, 'A ends the title'))) return;

@@ -528,6 +528,8 @@
         hooks.state = 'running';
         this.audioDevice(audio.running() && !audio.pausedForSilence ? 1 : 0);
         narration.switched(false);
+        pads.told = null;  // a new program: told again at the next poll
+        pads.start();
       }
     },
 
@@ -721,6 +723,7 @@
   const pads = {
     held: new Map(),  // pad index -> the buttons it holds down
     timer: 0,
+    told: null,       // what the program was last told: a pad is connected
 
     list() {
       const all = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -757,6 +760,10 @@
       const shown = connected.length > 0;
       if (shown) padName.textContent = 'Game controller: ' + connected.map((pad) => pad.id || 'a pad').join(', ');
       if (padHelp.hidden === shown) padHelp.hidden = !shown;
+      if (page.host && this.told !== shown) {
+        this.told = shown;
+        Module._periwoxs_set_pad_connected(page.host, shown ? 1 : 0);
+      }
       hooks.pads = connected.length;
     },
     start() {
