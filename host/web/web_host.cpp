@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "host/common/query_keys.h"
-#include "host/headless/audio_clock.h"
+#include "host/virtual_time/audio_clock.h"
 #include "host/web/page_calls.h"
 
 namespace host::web {
@@ -208,7 +208,7 @@ void WebHost::keyDown(std::string_view key, std::string_view code, DomModifiers 
       return;
     }
   }
-  const sdl::KeyPress press = domKeyPress(key, code, modifiers);
+  const KeyPress press = domKeyPress(key, code, modifiers);
   std::vector<BiosKey> strokes;
   if (const std::optional<BiosKey> stroke = keyboard_.keyDown(press)) {
     strokes.push_back(*stroke);

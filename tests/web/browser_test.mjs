@@ -16,6 +16,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
@@ -33,7 +34,7 @@ const replays = path.join(sourceDir, 'tests', 'game', 'replays');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function serve(root, urlPath, res) {
+function serve(root, urlPath, res, change) {
   const file = path.normalize(path.join(root, urlPath));
   if (!file.startsWith(root + path.sep)) {
     res.writeHead(403).end();
@@ -44,17 +45,32 @@ function serve(root, urlPath, res) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(data);
+    const body = change ? change(urlPath.slice(1), data) : data;
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(body);
   });
 }
-const server = http.createServer((req, res) => {
-  const { pathname } = new URL(req.url, 'http://localhost');
-  const name = decodeURIComponent(pathname);
-  if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
-  else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+// A server of the site at /, with the replay scripts at /cases/. `change`
+// (name, bytes) => bytes stands for another build of the site.
+async function startServer(change = null) {
+  const server = http.createServer((req, res) => {
+    const { pathname } = new URL(req.url, 'http://localhost');
+    const name = decodeURIComponent(pathname);
+    if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
+    else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change);
+  });
+  server.change = change;
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    setChange: (next) => (server.change = next),
+    close: () => {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+const mainServer = await startServer();
+const origin = mainServer.origin;
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
 const browser = await puppeteer.launch({
@@ -75,10 +91,12 @@ function check(condition, what) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin) {
+// `before` runs in the page before any of its own scripts.
+async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin, before = null) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
   await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(at + '/index.html' + query);
   return page;
 }
@@ -349,10 +367,30 @@ async function playedRun() {
   await page.close();
 }
 
+// ---- the size of the site ---------------------------------------------------------------------
+
+// Every file of the site, each as gzip -9 sends it, stays under the budget.
+// The site is about 139 KB gzip; the budget leaves room for a little growth
+// and stops a large one (bench/web_measure.sh lists the files' sizes).
+const siteBudgetBytes = 150 * 1024;
+function siteSize() {
+  console.log('the size of the site');
+  const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
+  let total = 0;
+  for (const entry of files) {
+    const file = path.join(entry.parentPath ?? entry.path, entry.name);
+    total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  }
+  console.log(`  ${files.length} files, ${(total / 1024).toFixed(1)} KB gzip in all`);
+  check(total <= siteBudgetBytes, `the site is ${(total / 1024).toFixed(1)} KB gzip, ` +
+                                  `at most ${siteBudgetBytes / 1024} KB`);
+}
+
 // PERIWOXS_WEB_TESTS=name,name runs only those (while working on one).
 const only = (process.env.PERIWOXS_WEB_TESTS || '').split(',').filter((name) => name !== '');
-const t = { browser, origin, check, waitFor, openPage, sleep };
+const t = { browser, origin, check, waitFor, openPage, sleep, startServer, siteDir };
 const tests = [
+  ['size', siteSize],
   ['scripted', async () => {
     await scriptedCase('title_and_giving_up', { checkSound: true });
     await scriptedCase('one_player', { checkSound: false });
@@ -363,6 +401,9 @@ const tests = [
   ['taps', async () => {
     for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
   }],
+  ['address', () => play.addressValues(t)],
+  ['keyboard', () => play.keyboardGame(t)],
+  ['offline', () => play.offline(t)],
   ['narration', () => narration.screenReader(t)],
   ['gamepad', () => narration.padGame(t)],
 ];
@@ -378,7 +419,7 @@ try {
   console.log('FAIL ' + (error.stack || error));
 } finally {
   await browser.close();
-  server.close();
+  await mainServer.close();
   fs.rmSync(userDataDir, { recursive: true, force: true });
 }
 console.log(failures === 0 ? 'PASS' : `${failures} checks failed`);

@@ -4,6 +4,7 @@
 // sideways, a whole game by keys with the controls reached from the
 // keyboard, what it draws at a prompt, bad address values, and a reload
 // without a network.
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -199,6 +200,236 @@ export async function tapGame(t, shape) {
     await checkLayout(t, page, shape.name + ' at the end');
     await tap('#play-again');
     await entered(t, page, ['startUp'], 2, `${shape.name}: "play again" starts a new run`);
+  } finally {
+    await page.close();
+  }
+}
+
+// Leaves the title, takes two players and stops player 1's die with keys.
+async function playAFewKeys(t, page, what) {
+  if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, `${what}: the title`))) return false;
+  await page.keyboard.press('Space');
+  if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, `${what}: the prompt`))) return false;
+  await page.keyboard.press('2');
+  if (!(await entered(t, page, ['rollPlayer1Die'], 1, `${what}: player 1's die`))) return false;
+  await t.sleep(100);
+  await page.keyboard.press('Space');
+  return entered(t, page, ['player1Move'], 1, `${what}: the die stops`);
+}
+
+const keptBuild = (page) =>
+  page.evaluate(async () => ({
+    controlled: navigator.serviceWorker.controller !== null,
+    caches: (await caches.keys()).filter((name) => name.startsWith('periwoxs-')),
+    css: await (await fetch('page.css')).text(),
+  }));
+
+// Another build of the site, as the server would hold it: page.css with a
+// line of its own, and the service worker that build makes.
+function anotherBuild(siteDir, mark, workerSees = mark) {
+  const sha256 = (data) => crypto.createHash('sha256').update(data).digest('hex');
+  const css = (m) => Buffer.concat([fs.readFileSync(path.join(siteDir, 'page.css')), Buffer.from(`/* ${m} */\n`)]);
+  const original = sha256(fs.readFileSync(path.join(siteDir, 'page.css')));
+  return (name, data) => {
+    if (name === 'page.css') return css(mark);
+    if (name !== 'service_worker.js') return data;
+    return Buffer.from(data.toString('utf8')
+      .replace(original, sha256(css(workerSees)))
+      .replace(/const version = '[0-9a-f]+'/, `const version = '${sha256(workerSees).slice(0, 16)}'`));
+  };
+}
+
+// Installed once, the page loads and plays with the server gone; a new build
+// replaces the old one whole at the next reload, and a server caught half
+// way between two builds changes nothing.
+export async function offline(t) {
+  console.log('offline: the page kept by its service worker');
+  const server = await t.startServer();
+  const page = await t.openPage('?speed=' + fastSpeed, { width: 1024, height: 768 }, server.origin);
+  try {
+    if (!(await t.waitFor(page, () => window.periwoxs.offline === 'kept' && navigator.serviceWorker.controller !== null,
+                          null, 15000, 'the service worker keeps the site'))) return;
+    const session = await page.target().createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    t.check(installabilityErrors.length === 0, 'the page installs as an app: ' + JSON.stringify(installabilityErrors));
+    await session.detach();
+    const first = await keptBuild(page);
+    t.check(first.caches.length === 1, 'one build kept: ' + first.caches);
+
+    // A new build on the server: the next visit installs it, the reload after
+    // that is served by it alone.
+    server.setChange(anotherBuild(t.siteDir, 'build 2'));
+    await page.reload();
+    await t.waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => r && r.waiting !== null), null,
+                    15000, 'the new build waits');
+    await page.reload();
+    await t.waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => r && !r.waiting && !r.installing),
+                    null, 15000, 'the new build takes over');
+    const second = await keptBuild(page);
+    t.check(second.css.includes('build 2') && second.caches.length === 1 && second.caches[0] !== first.caches[0],
+            'the new build replaces the old whole: ' + JSON.stringify(second.caches));
+
+    // A worker of build 3 while the server still holds build 2's page.css:
+    // it is refused, and build 2 goes on.
+    server.setChange(anotherBuild(t.siteDir, 'build 2', 'build 3'));
+    await page.reload();
+    await t.sleep(1500);
+    await page.reload();
+    const third = await keptBuild(page);
+    console.log(`  kept: ${first.caches}, then ${second.caches}, then ${third.caches}`);
+    t.check(third.css.includes('build 2') && JSON.stringify(third.caches) === JSON.stringify(second.caches),
+            'a half-made build is not kept: ' + JSON.stringify(third.caches));
+
+    // No network at all.
+    await server.close();
+    await page.reload();
+    const shown = await page.evaluate(() => document.title);
+    t.check(shown === "OFF TO PERIWOX's HOUSE", 'the page loads without a network: ' + shown);
+    await page.goto(server.origin + '/?speed=' + fastSpeed);
+    if (await playAFewKeys(t, page, 'offline')) {
+      await t.waitFor(page, () => window.periwoxs.audio.kind === 'worklet', null, 5000, 'offline: the sound starts');
+    }
+    await page.screenshot({ path: screenshotPath('offline') });
+  } finally {
+    await page.close();
+    await server.close().catch(() => {});
+  }
+}
+
+// Each value the page cannot use gets a note, and the game starts with the
+// default: the page is never blank, and no value is taken as markup.
+export async function addressValues(t) {
+  console.log('address values the page cannot use');
+  const cases = [
+    ['?speed=', 'speed= is not a positive number'],
+    ['?speed=-5', 'speed=-5 is not a positive number'],
+    ['?speed=0', 'speed=0 is not a positive number'],
+    ['?speed=1e999', 'speed=1e999 is not a positive number'],
+    ['?speed=%3Cscript%3Ealert(1)%3C/script%3E', 'speed=<script>alert(1)</script... is not a positive number'],
+    ['?sped=500', 'sped is not an option of this page'],
+    ['?speed=0&colour=red', 'colour is not an option of this page'],
+    ['?time=12:00:00.00', '?time= is for ?script= only'],
+    ['?script=/cases/none/script', 'could not be read (404'],
+    ['?script=http://example.invalid/script', 'is not a file of this site'],
+    ['?script=/cases/title_and_giving_up/SPEED', 'the game is played without it'],
+  ];
+  for (const [query, note] of cases) {
+    const page = await t.openPage(query, { width: 1024, height: 768 });
+    try {
+      if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, `${query}: the title`))) continue;
+      const seen = await page.evaluate(() => {
+        const status = document.getElementById('status');
+        const box = status.getBoundingClientRect();
+        return { text: status.textContent, shown: !status.hidden && box.width > 0 && box.height > 0,
+                 markup: status.children.length, speed: window.periwoxs.speed,
+                 defaultSpeed: document.documentElement.dataset.speed };
+      });
+      t.check(seen.shown && seen.text.includes(note), `${query}: the note "${note}" shows: ${JSON.stringify(seen.text)}`);
+      t.check(seen.markup === 0, `${query}: the note is plain text`);
+      t.check(seen.speed === seen.defaultSpeed, `${query}: the default SPEED ${seen.defaultSpeed}, got ${seen.speed}`);
+      if (query === cases[6][0]) await checkLayout(t, page, 'two notes');
+    } finally {
+      await page.close();
+    }
+  }
+}
+
+// Counts the animation frames the page asks for.
+function countFrames() {
+  window.framesAsked = 0;
+  const ask = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => {
+    window.framesAsked += 1;
+    return ask(callback);
+  };
+}
+
+// At a prompt that waits for a key, the page draws nothing and asks for no
+// animation frame.
+async function checkStill(t, page, what) {
+  await t.sleep(300);
+  const before = await page.evaluate(() => [window.periwoxs.timings.draws, window.framesAsked]);
+  await t.sleep(1000);
+  const after = await page.evaluate(() => [window.periwoxs.timings.draws, window.framesAsked]);
+  t.check(after[0] === before[0] && after[1] === before[1],
+          `${what}: nothing drawn and no frame asked for in a second (${after[0] - before[0]} drawn, ` +
+          `${after[1] - before[1]} asked for)`);
+}
+
+// The focus, and whether it is drawn (its own outline or its label's).
+const focusNow = (page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    const ring = (e) => e && getComputedStyle(e).outlineStyle !== 'none' && parseFloat(getComputedStyle(e).outlineWidth) >= 2;
+    return { id: element.id, visible: ring(element) || ring(element.closest('label')) };
+  });
+
+// A whole game by keys at a desktop's shape, the controls reached from the
+// keyboard during it without the game seeing their keys.
+export async function keyboardGame(t) {
+  console.log('a whole game by keys, the controls from the keyboard');
+  const page = await t.openPage('?speed=' + fastSpeed, { width: 1280, height: 800 }, t.origin, countFrames);
+  const movesSoFar = () => page.evaluate(() => window.periwoxs.trace.filter((l) => /^player[12]Move$|^gameOverPrompt$/
+                                                                       .test(l.split('\t')[1])).length);
+  try {
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, 'the title'))) return;
+    await page.keyboard.press('Space');
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, 'the prompt for the players'))) return;
+    await checkStill(t, page, 'the prompt for the players');
+    await page.keyboard.press('2');
+    if (!(await entered(t, page, ['rollPlayer1Die'], 1, "player 1's die"))) return;
+
+    // F10 to the controls while the die rolls: the keys there are theirs.
+    const moves = await movesSoFar();
+    const level = await page.evaluate(() => [document.getElementById('volume').value, document.getElementById('mute').checked]);
+    await page.keyboard.press('F10');
+    let focus = await focusNow(page);
+    t.check(focus.id === 'volume' && focus.visible, 'F10 takes the focus to the volume, shown: ' + JSON.stringify(focus));
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('Tab');
+    focus = await focusNow(page);
+    t.check(focus.id === 'mute' && focus.visible, 'Tab goes on to mute, shown: ' + JSON.stringify(focus));
+    await page.keyboard.press('Space');
+    await page.keyboard.press('Tab');
+    focus = await focusNow(page);
+    t.check(focus.id === 'fullscreen' && focus.visible, 'Tab goes on to fullscreen, shown: ' + JSON.stringify(focus));
+    await page.keyboard.press('Escape');
+    focus = await focusNow(page);
+    const changed = await page.evaluate(() => [document.getElementById('volume').value, document.getElementById('mute').checked]);
+    t.check(focus.id === 'screen', 'Esc takes the focus back to the game: ' + focus.id);
+    t.check(Number(changed[0]) < Number(level[0]) && changed[1] !== level[1],
+            `the arrows moved the volume and Space the mute: ${level} to ${changed}`);
+    t.check((await movesSoFar()) === moves && (await page.evaluate(() => window.periwoxs.prompt)) === 'die',
+            'the game saw none of the controls\' keys (the die still rolls)');
+
+    const end = await playToTheEnd(t, page, 'keys', () => page.keyboard.press('Space'));
+    if (!t.check(end && end.winner, 'the game by keys ends with a winner')) return;
+    console.log(`  ${end.rolls} rolls to the winner`);
+    if (!(await t.waitFor(page, () => window.periwoxs.trace.some((l) => l.split('\t')[1] === 'playAgainWait'), null, 10000,
+                          'the question for another game'))) return;
+    await checkStill(t, page, 'the question for another game');
+    await page.keyboard.press('n');
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'credits', null, 5000, 'the credits'))) return;
+    await t.sleep(200);
+    await page.keyboard.press('Space');
+    if (!(await t.waitFor(page, () => !document.getElementById('play-again').hidden, null, 5000, '"play again"'))) return;
+    focus = await focusNow(page);
+    t.check(focus.id === 'play-again' && focus.visible, '"play again" has the focus, shown: ' + JSON.stringify(focus));
+    // What a screen reader is told: every control by its name.
+    const tree = await page.accessibility.snapshot();
+    const named = [];
+    const walk = (node) => {
+      if (['button', 'slider', 'checkbox'].includes(node.role)) named.push(`${node.role}:${node.name}`);
+      for (const child of node.children || []) walk(child);
+    };
+    walk(tree);
+    for (const control of ['button:play again', 'slider:volume', 'checkbox:mute', 'button:fullscreen']) {
+      t.check(named.includes(control), `the accessibility tree names ${control}: ${named}`);
+    }
+    await page.screenshot({ path: screenshotPath('keys-end') });
+    await page.keyboard.press('Enter');
+    await entered(t, page, ['startUp'], 2, 'Enter on "play again" starts a new run');
   } finally {
     await page.close();
   }

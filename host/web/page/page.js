@@ -119,6 +119,7 @@
       return audio.latencyMs();
     },
   };
+  hooks.speed = settings.speed;  // the SPEED the game is given
   window.periwoxs = hooks;
 
   // ---- the picture -------------------------------------------------------------
