@@ -284,7 +284,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   }
   if (!options.headless) {
     // The window's companion adds to the game's narration file.
-    if (given(Option::appendLogs) && !given(Option::narration)) return refuse("--append-logs needs --headless");
+    if (given(Option::appendLogs) && !given(Option::narration)) {
+      return refuse("--append-logs needs --headless or --narration");
+    }
   } else if (given(Option::speak)) {
     return refuse("--speak needs a window (without --headless)");
   }

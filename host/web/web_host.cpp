@@ -523,7 +523,7 @@ void WebHost::enterStep(std::string_view step, std::string_view detail) {
 void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line).c_str()); }
 
 void WebHost::narrate(std::string_view message, Urgency urgency) {
-  narration_.write(message);
+  narration_.restoreLast(std::string(message));  // kept for the query keys; the page writes no file
   periwoxs_page_narrate(std::string(message).c_str(), urgency == Urgency::hint ? 1 : 0);
 }
 

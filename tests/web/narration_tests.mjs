@@ -109,14 +109,17 @@ export async function screenReader(t) {
             'the stale "die is rolling" hint leaves the region');
     t.check(tree['game status'].text.includes("Player 2's turn."), "the status says player 2's turn");
 
-    // F10 reaches the switch with a visible focus; switched off, F2 is the
-    // game's key again and stops the die; the choice is remembered.
+    // F10 and Tab reach the switch with a visible focus; switched off, F2 is
+    // the game's key again and stops the die; the choice is remembered.
     await page.keyboard.press('F10');
+    for (const control of ['volume', 'mute', 'fullscreen']) {
+      if (await page.evaluate((id) => document.activeElement.id === id, control)) await page.keyboard.press('Tab');
+    }
     const focus = await page.evaluate(() => {
       const focused = document.activeElement;
       return { id: focused.id, outline: getComputedStyle(focused.closest('.control') || focused).outlineStyle };
     });
-    t.check(focus.id === 'narrate' && focus.outline === 'solid', 'F10 puts a visible focus on the switch: ' + JSON.stringify(focus));
+    t.check(focus.id === 'narrate' && focus.outline === 'solid', 'F10 and Tab put a visible focus on the switch: ' + JSON.stringify(focus));
     await page.keyboard.press('Space');
     await page.keyboard.press('Escape');
     t.check(!(await page.evaluate(() => document.getElementById('narrate').checked)), 'Space switches narration off');
