@@ -124,6 +124,12 @@ EMSCRIPTEN_KEEPALIVE void periwoxs_give_up(void* host) {
 // The page's "narrate" switch.
 EMSCRIPTEN_KEEPALIVE void periwoxs_set_narrating(void* host, int on) { host::web::hostOf(host).setNarrating(on != 0); }
 
+// A plain function key (its number) pressed on the page's controls: 1 when
+// it was a query key of the narration, and answered.
+EMSCRIPTEN_KEEPALIVE int periwoxs_query_key(void* host, int functionKey) {
+  return host::web::hostOf(host).queryKey(functionKey) ? 1 : 0;
+}
+
 // 1 while a gamepad is connected, 0 when none is.
 EMSCRIPTEN_KEEPALIVE void periwoxs_set_pad_connected(void* host, int connected) {
   host::web::hostOf(host).setPadConnected(connected != 0);

@@ -201,12 +201,9 @@ void WebHost::keyDown(std::string_view key, std::string_view code, DomModifiers 
   if (isBrowserShortcut(key, modifiers)) return;
   // While narrating the query keys are the page's: the game never sees them.
   const bool plain = !modifiers.shift && !modifiers.ctrl && !modifiers.alt && !modifiers.meta;
-  if (narrating_ && plain) {
-    if (const std::optional<NarrationQuery> query = queryOfFunctionKey(functionKeyNumber(key))) {
-      consumed = true;
-      answer(*query);
-      return;
-    }
+  if (plain && queryKey(functionKeyNumber(key))) {
+    consumed = true;
+    return;
   }
   const KeyPress press = domKeyPress(key, code, modifiers);
   std::vector<BiosKey> strokes;
@@ -259,6 +256,12 @@ void WebHost::padButton(int index, bool down) {
       break;
     case PadAction::Kind::query: answer(action.query); break;
   }
+}
+
+bool WebHost::queryKey(int functionKey) {
+  const std::optional<NarrationQuery> query = narrating_ ? queryOfFunctionKey(functionKey) : std::nullopt;
+  if (query) answer(*query);
+  return query.has_value();
 }
 
 void WebHost::answer(NarrationQuery query) { periwoxs_page_narrate(queryAnswer(narration_, query).c_str(), 2); }

@@ -90,6 +90,9 @@ class WebHost final : public HostBase {
   void visibilityChanged(bool hidden);
   // The page's "narrate" switch: while on, the query keys are the page's.
   void setNarrating(bool on);
+  // The plain function key F`functionKey` pressed while a control of the
+  // page has the focus: true when it was a query key, and answered.
+  bool queryKey(int functionKey);
   // Whether a gamepad is connected: the status then says what its buttons do.
   void setPadConnected(bool connected);
   // A gamepad button of the standard layout (`index` in Gamepad.buttons)

@@ -120,6 +120,11 @@ export async function screenReader(t) {
       return { id: focused.id, outline: getComputedStyle(focused.closest('.control') || focused).outlineStyle };
     });
     t.check(focus.id === 'narrate' && focus.outline === 'solid', 'F10 and Tab put a visible focus on the switch: ' + JSON.stringify(focus));
+    const answered = await page.evaluate(() => document.getElementById('answers').childElementCount);
+    await page.keyboard.press('F1');
+    t.check(await page.evaluate((n) => document.getElementById('answers').childElementCount === n + 1 &&
+                                document.activeElement.id === 'narrate', answered),
+            'the query keys answer on the controls too, and leave the focus there');
     await page.keyboard.press('Space');
     await page.keyboard.press('Escape');
     t.check(!(await page.evaluate(() => document.getElementById('narrate').checked)), 'Space switches narration off');

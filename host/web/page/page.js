@@ -799,6 +799,14 @@
         return;
       }
       if (!focused) return;
+      // While narrating the query keys answer here too.
+      const functionKey = /^F([0-9]{1,2})$/.exec(event.key);
+      if (functionKey && plain && !event.shiftKey && page.host &&
+          Module._periwoxs_query_key(page.host, Number(functionKey[1]))) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        return;
+      }
       if (event.key === 'Escape' && plain) {
         event.preventDefault();
         canvas.focus();
