@@ -146,7 +146,7 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::trace, "--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end", true},
     {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true},
     {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)"},
-    {Option::speak, "--speak", "", "speak the game's narration through speech-dispatcher (F1, F2, F3 ask)"},
+    {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher"},
     {Option::version, "--version", "", "the program's name and version"},
     {Option::help, "-h, --help", "", "these options"},
     {Option::resume, "--resume", "STATE", "", true},
@@ -202,6 +202,7 @@ std::string usageText(const std::string& programName) {
     text += left + std::string(option.text) + "\n";
   }
   text += "\nIn the window: Alt+Enter toggles fullscreen; PrintScreen or Ctrl+F5 saves a screenshot.\n";
+  text += "While narrating: F1 what can be pressed, F2 where the tokens stand, F3 the last message again.\n";
   return text;
 }
 
@@ -282,14 +283,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       return refuse(registered[index(entry.option)]->get_name() + " needs --headless");
     }
   }
-  if (!options.headless) {
-    // The window's companion adds to the game's narration file.
-    if (given(Option::appendLogs) && !given(Option::narration)) {
-      return refuse("--append-logs needs --headless or --narration");
-    }
-  } else if (given(Option::speak)) {
-    return refuse("--speak needs a window (without --headless)");
+  // A window adds to a narration file only, the companion to the game's.
+  if (!options.headless && given(Option::appendLogs) && !given(Option::narration)) {
+    return refuse("--append-logs needs --headless");
   }
+  if (options.headless && given(Option::speak)) return refuse("--speak needs a window (without --headless)");
   if (given(Option::time) && !parseTimeOfDay(value(Option::time), options.startTime)) {
     return refuse("--time: " + inQuotes(value(Option::time)) + " is not a time of day HH:MM:SS.hh");
   }
@@ -304,10 +302,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (given(Option::snapshotDir)) options.snapshotDir = value(Option::snapshotDir);
   options.tracePath = value(Option::trace);
   options.soundLogPath = value(Option::soundLog);
-  options.wavPath = value(Option::wav);
-  line.resumeState = value(Option::resume);
   options.narrationPath = value(Option::narration);
   options.speak = given(Option::speak);
+  options.wavPath = value(Option::wav);
+  line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);
   options.appendNarration = line.appendLogs;
   options.outputFailedBefore = given(Option::outputFailedBefore);
