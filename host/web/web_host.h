@@ -38,6 +38,7 @@
 #include "host/common/narration_log.h"
 #include "host/common/pad_mapping.h"
 #include "host/host.h"
+#include "host/page_region.h"
 #include "host/virtual_time/script.h"
 #include "host/virtual_time/script_schedule.h"
 #include "host/web/dom_keys.h"
@@ -121,7 +122,7 @@ class WebHost final : public HostBase {
   void requestDraw();
   void answer(NarrationQuery query);
   void showStatus();
-  void drawRows(int first, int last);
+  void drawRect(const PageRect& rect);
 
   // Played runs.
   void activity();
@@ -166,13 +167,12 @@ class WebHost final : public HostBase {
   std::uint64_t emptyPolls_ = 0;          // played runs: empty polls since the last activity
   std::optional<double> lastDeadlineMs_;  // the last pass deadline, page time
 
-  // The picture: the last frame, and the rows not yet drawn.
+  // The picture: the last frame, and the rectangle not yet drawn.
   std::vector<std::uint8_t> indices_;
   std::array<Rgb, 16> palette_{};
   std::vector<std::uint8_t> rgba_;
   bool havePicture_ = false;
-  int dirtyFirst_ = 0;
-  int dirtyLast_ = -1;  // empty when last < first
+  PageRect dirty_;
   bool drawRequested_ = false;
 
   // Sound.

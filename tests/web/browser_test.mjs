@@ -344,7 +344,7 @@ async function playedRun() {
   await page.keyboard.press('n');
   if (!(await entered('exec', 1))) return page.close();
   await sleep(300);
-  await page.screenshot({ path: path.join(os.tmpdir(), 'periwoxs-web-credits.png') });
+  await page.screenshot({ path: play.screenshotPath('credits') });
   await page.keyboard.press('Space');
   await waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('play-again').hidden, null,
                 5000, 'the credits end and "play again" shows');

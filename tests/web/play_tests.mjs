@@ -26,8 +26,12 @@ export function viewportOf(shape) {
 // A quick game: every pause 1/100 of the default.
 const fastSpeed = '500';
 
+// Screenshots of what the tests saw, to look at: beside the site, in
+// build-web/screenshots/ (the site's folder is the first argument).
 export function screenshotPath(name) {
-  return path.join(os.tmpdir(), `periwoxs-web-${name}.png`);
+  const folder = path.join(path.dirname(path.resolve(process.argv[2] || os.tmpdir())), 'screenshots');
+  fs.mkdirSync(folder, { recursive: true });
+  return path.join(folder, `${name}.png`);
 }
 
 // The boxes of the picture and of everything shown beside it: each control
@@ -103,12 +107,13 @@ async function centreOf(page, selector) {
 export async function layoutAtShapes(t) {
   console.log('layout: nothing covers the picture');
   for (const shape of shapes) {
-    const page = await t.openPage('?speed=' + fastSpeed, viewportOf(shape));
+    // The build's own SPEED: the title stays until a key or a tap.
+    const page = await t.openPage('', viewportOf(shape));
     if (!(await entered(t, page, ['titleScreen'], 1, `${shape.name}: the title`))) {
       await page.close();
       continue;
     }
-    await t.sleep(300);
+    await t.sleep(1500);  // its lettering drawn
     const title = await checkLayout(t, page, shape.name + ' at the title');
     await page.screenshot({ path: screenshotPath(shape.name + '-title') });
     if (shape.touch) await page.touchscreen.tap(...Object.values(await centreOf(page, '#screen')));
@@ -168,7 +173,8 @@ async function playToTheEnd(t, page, what, stop) {
 }
 
 // A whole game by taps on a phone: the title, two players, every die (a tap on
-// the picture or on "stop"), "N", the companion's credits, "play again".
+// the picture or on "stop"), "Y", another game given up, "N", the companion's
+// credits, "play again".
 export async function tapGame(t, shape) {
   console.log(`a whole game by taps at ${shape.name}`);
   const page = await t.openPage('?speed=' + fastSpeed, viewportOf(shape));
@@ -191,6 +197,13 @@ export async function tapGame(t, shape) {
     t.check(JSON.stringify(await keysShown(page)) === '["yes, play again","no, leave"]', `${shape.name}: the keys Y and N only`);
     await checkLayout(t, page, shape.name + ' at the winner');
     await page.screenshot({ path: screenshotPath(shape.name + '-winner') });
+    // "Y": another game, given up at its first die by the "give up" key.
+    await tap('#keys button[data-key="89"]');
+    if (!(await entered(t, page, ['newGame'], 2, `${shape.name}: "Y" starts another game`))) return;
+    if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'die', null, 10000, `${shape.name}: its first die`))) return;
+    await tap('#keys button[data-give-up]');
+    if (!(await entered(t, page, ['gameOverPrompt'], 1, `${shape.name}: "give up" ends the game`))) return;
+    await t.waitFor(page, () => window.periwoxs.prompt === 'again', null, 5000, `${shape.name}: the question again`);
     await tap('#keys button[data-key="78"]');
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'credits', null, 5000, `${shape.name}: the credits`))) return;
     await t.sleep(200);
@@ -312,6 +325,7 @@ export async function addressValues(t) {
     ['?script=/cases/none/script', 'could not be read (404'],
     ['?script=http://example.invalid/script', 'is not a file of this site'],
     ['?script=/cases/title_and_giving_up/SPEED', 'the game is played without it'],
+    ['?script=/cases/title_and_giving_up/script&time=25:00:00', 'is not a time of day'],
   ];
   for (const [query, note] of cases) {
     const page = await t.openPage(query, { width: 1024, height: 768 });
@@ -332,6 +346,13 @@ export async function addressValues(t) {
       await page.close();
     }
   }
+  // A good value is taken, without a note.
+  const page = await t.openPage('?speed=6000.5', { width: 1024, height: 768 });
+  if (await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, '?speed=6000.5: the title')) {
+    const seen = await page.evaluate(() => [window.periwoxs.speed, document.getElementById('status').hidden]);
+    t.check(seen[0] === '6000.5' && seen[1], '?speed=6000.5 is taken without a note: ' + JSON.stringify(seen));
+  }
+  await page.close();
 }
 
 // Counts the animation frames the page asks for.
@@ -378,6 +399,23 @@ export async function keyboardGame(t) {
     await checkStill(t, page, 'the prompt for the players');
     await page.keyboard.press('2');
     if (!(await entered(t, page, ['rollPlayer1Die'], 1, "player 1's die"))) return;
+
+    // While the die rolls, the page does what a bare canvas redrawn as often
+    // does: one frame asked for per picture drawn, and nothing else on the page changes.
+    await t.sleep(300);
+    const rolling = await page.evaluate(async () => {
+      let changes = 0;
+      const observer = new MutationObserver((records) => (changes += records.length));
+      observer.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });
+      const before = [window.periwoxs.timings.draws, window.framesAsked];
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      observer.disconnect();
+      return { draws: window.periwoxs.timings.draws - before[0], asked: window.framesAsked - before[1], changes };
+    });
+    // (At this speed the face changes more often than the screen shows frames: at most one picture a frame.)
+    t.check(rolling.draws >= 20 && rolling.draws <= 62 && rolling.asked <= rolling.draws + 1 && rolling.changes === 0,
+            'the rolling die: a picture a frame at most, a frame asked for each, nothing else changed: ' +
+            JSON.stringify(rolling));
 
     // F10 to the controls while the die rolls: the keys there are theirs.
     const moves = await movesSoFar();

@@ -567,11 +567,11 @@
       }
     },
 
-    draw(rgba, firstRow, endRow) {
+    draw(rgba, x, y, width, height) {
       if (!frameImage || frameImage.data.buffer !== Module.HEAPU8.buffer) {
         frameImage = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
       }
-      context.putImageData(frameImage, 0, 0, 0, firstRow, 640, endRow - firstRow);
+      context.putImageData(frameImage, 0, 0, x, y, width, height);
       const now = performance.now();
       if (hooks.timings.firstDraw === null) hooks.timings.firstDraw = now;
       hooks.timings.lastDraw = now;
