@@ -285,7 +285,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   }
   // A window adds to a narration file only, the companion to the game's.
   if (!options.headless && given(Option::appendLogs) && !given(Option::narration)) {
-    return refuse("--append-logs in a window needs --narration");
+    return refuse("--append-logs needs --narration FILE or --headless");
   }
   if (options.headless && given(Option::speak)) return refuse("--speak needs a window (without --headless)");
   if (given(Option::time) && !parseTimeOfDay(value(Option::time), options.startTime)) {

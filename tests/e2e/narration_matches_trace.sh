@@ -3,7 +3,8 @@
 # The recorded narration of every replay case tells the game its trace
 # records: the same rolls in the same order, each by the token that rolled,
 # and each move from the square the token stood on to the square it ended on
-# (after its ladder or chute, or where a refused roll left it).
+# (after its ladder or chute, or where a refused roll left it), and a refused
+# roll asks for what the token needs to land on 100.
 #
 # Usage: narration_matches_trace.sh RUN_DIR SOURCE_DIR
 set -u
@@ -39,6 +40,10 @@ narration_moves() {
         to = substr(words[n], 1, length(words[n]) - 1)
       } else if (match(message, / stays on .*\.$/)) {
         from = square(substr(message, RSTART + 10, RLENGTH - 11)); to = from
+        # The refusal names the most the token may roll from there.
+        if (match(message, /need(s)? a [0-9]+ or less/) && substr(message, RSTART, RLENGTH) !~ (" " (100 - from) " ")) {
+          printf "a refusal from square %s that asks for %s\n", from, substr(message, RSTART, RLENGTH)
+        }
       }
     }
     END { flush() }
