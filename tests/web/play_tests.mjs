@@ -286,7 +286,19 @@ export async function offline(t) {
     // it is refused, and build 2 goes on.
     server.setChange(anotherBuild(t.siteDir, 'build 2', 'build 3'));
     await page.reload();
-    await t.sleep(1500);
+    const refused = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing;
+      if (!worker) return 'not tried: ' + (registration.waiting ? 'waiting' : 'nothing installing');
+      const settled = () => ['redundant', 'installed', 'activated'].includes(worker.state);
+      await new Promise((resolve) => {
+        if (settled()) resolve();
+        worker.addEventListener('statechange', () => settled() && resolve());
+      });
+      return worker.state === 'redundant' ? 'refused' : worker.state;
+    });
+    t.check(refused === 'refused', 'the worker of a half-made build is refused: ' + refused);
     await page.reload();
     const third = await keptBuild(page);
     console.log(`  kept: ${first.caches}, then ${second.caches}, then ${third.caches}`);
