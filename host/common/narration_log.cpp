@@ -25,11 +25,19 @@ bool NarrationLog::open(const std::string& path, bool append, std::string& error
       error = printablePath(path) + ": " + std::strerror(errno);
       return false;
     }
+    ownsFile_ = true;
   }
   // Line buffered: a run that stops abruptly leaves every line it made.
   // Standard output is flushed after each message instead.
   if (!toStandardOutput_) std::setvbuf(file_, nullptr, _IOLBF, 1 << 12);
   return true;
+}
+
+void NarrationLog::useStream(std::FILE* stream, const std::string& path) {
+  path_ = path;
+  file_ = stream;
+  toStandardOutput_ = false;
+  ownsFile_ = false;
 }
 
 void NarrationLog::write(std::string_view message, std::optional<std::uint64_t> at_ms) {
@@ -46,11 +54,12 @@ void NarrationLog::write(std::string_view message, std::optional<std::uint64_t> 
 bool NarrationLog::close(std::string& error) {
   if (file_ == nullptr) return true;
   bool written = std::ferror(file_) == 0;
-  if (toStandardOutput_) {
-    written = std::fflush(file_) == 0 && written;
-  } else {
+  if (ownsFile_) {
     written = std::fclose(file_) == 0 && written;
+  } else {
+    written = std::fflush(file_) == 0 && written;
   }
+  ownsFile_ = false;
   file_ = nullptr;
   if (!written)
     error =

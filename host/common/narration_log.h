@@ -24,6 +24,8 @@ class NarrationLog {
   // Opens `path` ("-": standard output), anew or to add to. On failure
   // returns false and sets `error` to one line naming the file.
   bool open(const std::string& path, bool append, std::string& error);
+  // Writes into `stream`, which stays its owner's: close only flushes it.
+  void useStream(std::FILE* stream, const std::string& path);
   bool isOpen() const { return file_ != nullptr; }
 
   // One message, after its time in ms when given and a tab. Kept as the
@@ -48,6 +50,7 @@ class NarrationLog {
   std::FILE* file_ = nullptr;
   std::string path_;
   bool toStandardOutput_ = false;
+  bool ownsFile_ = false;
   std::string last_;
   NarrationStatus status_;
 };

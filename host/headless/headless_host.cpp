@@ -78,8 +78,8 @@ bool HeadlessHost::openOutputs(std::string& error) {
     if (narration_.isOpen()) {
       std::string ignored;
       narration_.close(ignored);
-      if (!setup_.appendLogs && options.narrationPath != "-") std::remove(options.narrationPath.c_str());
     }
+    narrationOut_.abandon();
     return false;
   };
   if (!options.tracePath.empty()) {
@@ -95,8 +95,13 @@ bool HeadlessHost::openOutputs(std::string& error) {
     }
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
   }
-  if (!options.narrationPath.empty() && !narration_.open(options.narrationPath, setup_.appendLogs, error)) {
-    return giveUp();
+  if (options.narrationPath == "-") {
+    if (!narration_.open("-", false, error)) return giveUp();
+  } else if (!options.narrationPath.empty()) {
+    if (!narrationOut_.open(options.narrationPath, mode, error)) return giveUp();
+    std::FILE* stream = narrationOut_.lineStream();
+    if (stream == nullptr) return giveUp(error = printablePath(options.narrationPath) + ": " + std::strerror(errno));
+    narration_.useStream(stream, options.narrationPath);
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
   return true;
@@ -158,8 +163,18 @@ bool HeadlessHost::finishOutputs() {
   closeLog(traceOut_, traceFile_, setup_.options.tracePath);
   closeLog(soundLogOut_, soundLogFile_, setup_.options.soundLogPath);
   if (!narration_.close(error)) {
+    if (narrationOut_.isOpen() && narrationOut_.keepOld()) {
+      error = printablePath(setup_.options.narrationPath) +
+              ": could not write the file; it is kept as it was before this run";
+    }
     warn(error);
     outputFailed_ = true;
+  } else if (narrationOut_.isOpen()) {
+    std::string failure;
+    if (!narrationOut_.commit(failure)) {
+      warn(failure);
+      outputFailed_ = true;
+    }
   }
   soundLog_.reset();
   return !outputFailed_;

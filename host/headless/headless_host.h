@@ -137,6 +137,7 @@ class HeadlessHost final : public HostBase {
   OutputFile traceOut_;
   std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
+  OutputFile narrationOut_;  // the narration's file (not standard output)
   NarrationLog narration_;
   bool outputFailed_ = false;
   bool finished_ = false;

@@ -122,7 +122,11 @@ int SdlHost::run(const std::function<Ending()>& program) {
     // The program started in this one's place opens as this window was, and
     // ends the run: it passes a failure to write on in its exit status.
     std::vector<std::string> arguments = windowPassOn(options_.volumePercent, options_.mute, finalPlace_);
-    const std::vector<std::string> narration = narrationPassOn(options_);
+    // Speech that was not there is not asked for again: the companion would
+    // only say so a second time.
+    HostOptions narrationOptions = options_;
+    narrationOptions.speak = options_.speak && !narration_->speechUnavailable();
+    const std::vector<std::string> narration = narrationPassOn(narrationOptions);
     arguments.insert(arguments.end(), narration.begin(), narration.end());
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);

@@ -8,18 +8,31 @@ namespace host::sdl {
 namespace {
 
 // The few calls of speech-dispatcher's client library used here, as its C
-// interface declares them (the connection is opaque).
-constexpr const char* libraryName = "libspeechd.so.2";
-constexpr int threadedMode = 1;  // the library answers the service on a thread of its own
-constexpr int textPriority = 3;  // messages of one client are spoken one after another
+// interface declares them (the connection is opaque to its clients).
+constexpr int threadedMode = 1;  // the library talks to the service on a thread of its own
+// The service's priorities: "important" is said at once, ahead of the
+// rest; "message" is queued and never interrupts itself; "text" waits for
+// those, is cancelled by either, and a newer "text" cancels it.
+constexpr int importantPriority = 1;
+constexpr int messagePriority = 2;
+constexpr int textPriority = 3;
 using OpenCall = void* (*)(const char*, const char*, const char*, int);
 using SayCall = int (*)(void*, int, const char*);
-using CancelCall = int (*)(void*);
 using CloseCall = void (*)(void*);
+
+int priorityOf(Speech::Kind kind) {
+  switch (kind) {
+    case Speech::Kind::event: return messagePriority;
+    case Speech::Kind::hint: return textPriority;
+    case Speech::Kind::answer: return importantPriority;
+  }
+  return messagePriority;
+}
 
 }  // namespace
 
-Speech::Speech(std::function<void(std::string_view)> warn) : warn_(std::move(warn)) {
+Speech::Speech(std::function<void(std::string_view)> warn, std::string library)
+    : warn_(std::move(warn)), library_(std::move(library)) {
   thread_ = std::thread([this] { serve(); });
 }
 
@@ -32,34 +45,35 @@ Speech::~Speech() {
   thread_.join();
 }
 
-void Speech::say(std::string_view text, bool interrupt) {
+void Speech::say(std::string_view text, Kind kind) {
   {
     std::lock_guard hold(mutex_);
-    // What waits is stale too when the new message interrupts.
-    if (interrupt) waiting_.clear();
-    waiting_.push_back({std::string(text), interrupt});
+    waiting_.push_back({std::string(text), kind});
   }
   wake_.notify_one();
 }
 
 void Speech::serve() {
-  void* library = dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(library_.c_str(), RTLD_NOW | RTLD_LOCAL);
   OpenCall open = nullptr;
   SayCall sayCall = nullptr;
-  CancelCall cancel = nullptr;
   CloseCall close = nullptr;
   if (library != nullptr) {
     open = reinterpret_cast<OpenCall>(dlsym(library, "spd_open"));
     sayCall = reinterpret_cast<SayCall>(dlsym(library, "spd_say"));
-    cancel = reinterpret_cast<CancelCall>(dlsym(library, "spd_cancel"));
     close = reinterpret_cast<CloseCall>(dlsym(library, "spd_close"));
   }
   void* connection = nullptr;
-  if (library == nullptr || open == nullptr || sayCall == nullptr || cancel == nullptr || close == nullptr) {
-    warn_("--speak: speech-dispatcher's library (libspeechd.so.2) is not there; the game goes on without speech");
+  if (library == nullptr || open == nullptr || sayCall == nullptr || close == nullptr) {
+    unavailable_.store(true);
+    warn_("--speak: speech-dispatcher's library (" + library_ + ") is not there; the game goes on without speech");
   } else {
+    // (Starts the service when it is not running yet.)
     connection = open("periwoxs", "narration", nullptr, threadedMode);
-    if (connection == nullptr) warn_("--speak: the speech service did not answer; the game goes on without speech");
+    if (connection == nullptr) {
+      unavailable_.store(true);
+      warn_("--speak: the speech service did not answer; the game goes on without speech");
+    }
   }
 
   std::unique_lock hold(mutex_);
@@ -70,8 +84,7 @@ void Speech::serve() {
     waiting_.pop_front();
     if (connection == nullptr) continue;
     hold.unlock();
-    if (item.interrupt) cancel(connection);
-    sayCall(connection, textPriority, item.text.c_str());
+    sayCall(connection, priorityOf(item.kind), item.text.c_str());
     hold.lock();
   }
   hold.unlock();

@@ -17,6 +17,7 @@ namespace host::sdl {
 namespace {
 
 constexpr int pollWaitMs = 50;
+constexpr std::size_t longestLine = 256;
 
 int buttonNamed(const std::string& name) {
   if (name == "a") return SDL_CONTROLLER_BUTTON_A;
@@ -67,6 +68,8 @@ void VirtualPad::readLines() {
       continue;
     }
     pending.append(buffer, static_cast<std::size_t>(got));
+    // A line longer than any command is no command: dropped, not kept growing.
+    if (pending.size() > longestLine && pending.find('\n') == std::string::npos) pending.clear();
     for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
       SDL_Event event{};
       event.type = eventType_;

@@ -4,6 +4,8 @@
 namespace host::sdl {
 
 bool WindowNarration::open(const std::string& path, bool append, std::string& error) {
+  // Written in place as it goes (not beside an old file), so that a reader
+  // who follows the file (tail -f) hears the game live.
   if (!path.empty() && !log_.open(path, append, error)) return false;
   active_ = active_ || !path.empty();
   return true;
@@ -19,9 +21,7 @@ void WindowNarration::narrate(std::string_view message, Urgency urgency) {
   if (!active_) return;
   std::lock_guard hold(mutex_);
   log_.write(message);
-  // A hint (a die rolling) is stale once anything follows it.
-  if (speech_) speech_->say(message, lastWasHint_);
-  lastWasHint_ = urgency == Urgency::hint;
+  if (speech_) speech_->say(message, Speech::kindOf(urgency));
 }
 
 void WindowNarration::setStatus(const NarrationStatus& status) {
@@ -45,27 +45,26 @@ void WindowNarration::answer(NarrationQuery query) {
   }
   // Written as a message of its own, but not kept as the last one: repeating
   // twice says the game's last message twice.
-  sayAside(text, true);
+  sayAside(text, Speech::Kind::answer);
 }
 
 void WindowNarration::padConnection(std::string_view name, bool connected, bool anyConnected) {
   std::lock_guard hold(mutex_);
   padConnected_ = anyConnected;
   if (!active_) return;
-  sayAside(
-      std::string(connected ? "Game controller connected: " : "Game controller unplugged: ") + std::string(name) + ".",
-      false);
+  std::string told(connected ? "Game controller connected: " : "Game controller unplugged: ");
+  sayAside(told.append(name).append("."), Speech::Kind::event);
 }
 
-void WindowNarration::sayAside(const std::string& text, bool interrupt) {
+void WindowNarration::sayAside(const std::string& text, Speech::Kind kind) {
   const std::string last = log_.lastMessage();
   log_.write(text);
   log_.restoreLast(last);
-  if (speech_) speech_->say(text, interrupt || lastWasHint_);
-  lastWasHint_ = false;
+  if (speech_) speech_->say(text, kind);
 }
 
 bool WindowNarration::close(std::string& error) {
+  speechWasUnavailable_ = speechUnavailable();
   speech_.reset();
   return log_.close(error);
 }

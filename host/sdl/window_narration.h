@@ -36,24 +36,28 @@ class WindowNarration {
   void narrate(std::string_view message, Urgency urgency);
   void setStatus(const NarrationStatus& status);
   Prompt prompt() const { return prompt_.load(); }
-  // Says the answer, cutting short what is being said. While a game
+  // Says the answer at once, ahead of what waits to be said. While a game
   // controller is connected, "what can be pressed" names its buttons too.
   void answer(NarrationQuery query);
   // A game controller came or went (main thread): said while narrating.
   void padConnection(std::string_view name, bool connected, bool anyConnected);
 
+  // Speech was asked for and is not there (said once already).
+  bool speechUnavailable() const { return speech_ ? speech_->unavailable() : speechWasUnavailable_; }
+
+  // Stops the speech and closes the file.
   bool close(std::string& error);
 
  private:
   // Said and written, but not the game's last message (mutex_ held).
-  void sayAside(const std::string& text, bool interrupt);
+  void sayAside(const std::string& text, Speech::Kind kind);
 
   std::mutex mutex_;
   NarrationLog log_;
   std::unique_ptr<Speech> speech_;
   bool active_ = false;
-  bool lastWasHint_ = false;
   bool padConnected_ = false;
+  bool speechWasUnavailable_ = false;  // as it stood when the speech stopped
   std::atomic<Prompt> prompt_{Prompt::wait};
 };
 

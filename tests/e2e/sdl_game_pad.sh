@@ -9,7 +9,8 @@
 # where the token stood.
 source "$(dirname "$0")/sdl_common.bash"
 
-echo 5000 >SPEED
+# The title waits 3.5 s for its key, and a game goes quickly.
+echo 12000 >SPEED
 mkfifo "$WORK/pad"
 narration="$WORK/narration.txt"
 : >"$narration"
