@@ -488,7 +488,7 @@
       this.showKeys();
     },
     showKeys() {
-      const more = this.on() ? this.help : 'Narration is off: the narrate switch is among the controls (F10).';
+      const more = this.on() ? this.help : 'Narration is off: the narrate switch is among the controls (F10, then Tab).';
       this.keys.textContent = (this.keysText + ' ' + more).trim();
     },
     switched(byPlayer) {
