@@ -138,6 +138,7 @@ export async function screenReader(t) {
     await page.reload();
     await until(t, page, () => window.periwoxs.status !== undefined, null, 'the page once more');
     t.check(await page.evaluate(() => document.getElementById('narrate').checked), 'the switch is remembered on');
+    await page.evaluate(() => localStorage.removeItem('periwoxs.narrate'));  // later pages start as a first visit
   } finally {
     await page.close();
   }
