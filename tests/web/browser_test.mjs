@@ -370,11 +370,11 @@ async function playedRun() {
 // ---- the size of the site ---------------------------------------------------------------------
 
 // Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 154 KB gzip (the narration's texts and calls, in the
-// game's Asyncify-instrumented steps, take about 15 KB of it); the budget
-// leaves room for a little growth and stops a large one
+// The site is about 154 KB gzip (the game's narration in words adds about
+// 10 KB of it, the page's live region, status text and gamepads about 4 KB);
+// the budget leaves room for a little growth and stops a large one
 // (bench/web_measure.sh lists the files' sizes).
-const siteBudgetBytes = 162 * 1024;
+const siteBudgetBytes = 160 * 1024;
 function siteSize() {
   console.log('the size of the site');
   const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
