@@ -135,6 +135,9 @@ export async function screenReader(t) {
     await until(t, page, () => window.periwoxs.status !== undefined, null, 'the page again');
     t.check(!(await page.evaluate(() => document.getElementById('narrate').checked)), 'the switch is remembered off');
     await page.click('#narrate');
+    const greeting = await page.evaluate(() => document.getElementById('answers').lastElementChild?.textContent || '');
+    t.check(greeting.startsWith('Narration on. F1 says what the keys do now'),
+            'switched on, the narration says so and names the query keys: ' + JSON.stringify(greeting));
     await page.reload();
     await until(t, page, () => window.periwoxs.status !== undefined, null, 'the page once more');
     t.check(await page.evaluate(() => document.getElementById('narrate').checked), 'the switch is remembered on');
