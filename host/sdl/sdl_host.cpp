@@ -29,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t recordingCapacity = 1u << 17;
 // The event loop wakes at least this often: often enough to drain the
 // recording in time, and now and then without one.
-constexpr int longestEventWaitMs = 100;
-constexpr int longestEventWaitRecordingMs = 20;
+constexpr int longestEventWait_ms = 100;
+constexpr int longestEventWaitRecording_ms = 20;
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
 constexpr double redrawSpacingShare = 0.9;
@@ -185,21 +185,21 @@ void SdlHost::wakeEventLoop() {
 
 void SdlHost::runEventLoop() {
   const auto redrawSpacing = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(window_->refreshPeriodSeconds() * redrawSpacingShare));
+      std::chrono::duration<double>(window_->refreshPeriod_s() * redrawSpacingShare));
   const Clock::time_point loopStart = Clock::now();
   Clock::time_point nextRedraw = loopStart;
   bool redraw = false;
   bool blankShown = false;
-  const int longestWaitMs = recording_ ? longestEventWaitRecordingMs : longestEventWaitMs;
+  const int longestWait_ms = recording_ ? longestEventWaitRecording_ms : longestEventWait_ms;
   while (!programDone_.load()) {
     if (stopRequested()) input_.requestClose();
-    int waitMs = longestWaitMs;
+    int wait_ms = longestWait_ms;
     if (redraw) {
       const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();
-      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestWaitMs));
+      wait_ms = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestWait_ms));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
+    if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
       handle(event);
       while (SDL_PollEvent(&event) != 0) handle(event);
     }

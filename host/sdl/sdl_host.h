@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/host_base.h"
+#include "host/common/desktop_host.h"
 #include "host/common/idle_rule.h"
 #include "host/common/keyboard_translator.h"
 #include "host/common/wav_writer.h"
@@ -34,7 +34,7 @@ union SDL_Event;
 
 namespace host::sdl {
 
-class SdlHost final : public HostBase {
+class SdlHost final : public DesktopHost {
  public:
   // Video must be initialised; `window` open.
   // `wav`: the open WAV file of --wav, or null.

@@ -7,15 +7,15 @@
 namespace host {
 namespace {
 
-constexpr std::uint64_t microsPerMs = 1000;
+constexpr std::uint64_t usPerMs = 1000;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 std::uint64_t msToUs(std::uint64_t ms) {
-  return ms > std::numeric_limits<std::uint64_t>::max() / microsPerMs ? std::numeric_limits<std::uint64_t>::max()
-                                                                      : ms * microsPerMs;
+  return ms > std::numeric_limits<std::uint64_t>::max() / usPerMs ? std::numeric_limits<std::uint64_t>::max()
+                                                                  : ms * usPerMs;
 }
 
 }  // namespace
