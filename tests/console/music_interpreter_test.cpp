@@ -98,7 +98,10 @@ TEST(PlayMusic, EveryNotePlaysItsPitch) {
     for (const auto& [octave, hz] : {std::pair{0, note.octave0Hz}, {4, note.octave4Hz}, {6, note.octave6Hz}}) {
       const std::vector<ToneEntry> expected = notesOf({hz}, 262, 37);
       for (const std::string& spelling : note.spellings) {
-        const std::string text = "O" + std::to_string(octave) + spelling;
+        // Appended, not "O" + ...: g++ 12 warns falsely (-Wrestrict) on that sum.
+        std::string text = "O";
+        text += std::to_string(octave);
+        text += spelling;
         EXPECT_EQ(played(text), expected) << text;
       }
       const std::string number = "N" + std::to_string(octave * 12 + static_cast<int>(semitone) + 1);
