@@ -74,7 +74,7 @@ EventWait::~EventWait() {
 }
 
 void EventWait::waitAndHandle(long long timeout_us, const std::function<void(const SDL_Event&)>& handle,
-                              bool pumpAfter) {
+                              std::optional<std::chrono::steady_clock::duration> pumpEvery) {
   SDL_Event event;
   if (connection_ < 0) {
     bool handled = false;
@@ -96,7 +96,9 @@ void EventWait::waitAndHandle(long long timeout_us, const std::function<void(con
   if ((unread_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) && takeEvents(handle)) return;
   if (timeout_us == 0) return;
   // (A wake from the pipe may mean an event in SDL's queue.)
-  if (sleep(timeout_us) || pumpAfter || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) takeEvents(handle);
+  const bool readable = sleep(timeout_us);
+  const bool pumpDue = pumpEvery && std::chrono::steady_clock::now() - lastPumped_ >= *pumpEvery;
+  if (readable || pumpDue || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE) takeEvents(handle);
 }
 
 void EventWait::noteDrawn() { unread_ = true; }
@@ -104,6 +106,7 @@ void EventWait::noteDrawn() { unread_ = true; }
 bool EventWait::takeEvents(const std::function<void(const SDL_Event&)>& handle) {
   unread_ = false;
   SDL_PumpEvents();
+  lastPumped_ = std::chrono::steady_clock::now();
   SDL_Event event;
   bool handled = false;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {

@@ -10,7 +10,9 @@
 // pipe cannot be made) SDL's own wait is used, to the millisecond.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 
 union SDL_Event;
 struct SDL_Window;
@@ -26,9 +28,13 @@ class EventWait {
 
   // Hands every waiting event to `handle`. If none was waiting, sleeps up to
   // `timeout_us` (negative: no limit; 0: not at all) for one and hands over
-  // what came; with `pumpAfter`, SDL's sources that no file descriptor
-  // tells of (game controllers) are read after the sleep too.
-  void waitAndHandle(long long timeout_us, const std::function<void(const SDL_Event&)>& handle, bool pumpAfter = false);
+  // what came. With `pumpEvery`, SDL's sources that no file descriptor
+  // tells of (game controllers) are read after the sleep too, if they were
+  // last read (by any look at the events) at least that long ago.
+  void waitAndHandle(long long timeout_us, const std::function<void(const SDL_Event&)>& handle,
+                     std::optional<std::chrono::steady_clock::duration> pumpEvery = std::nullopt);
+  // When the events were last read from SDL's sources.
+  std::chrono::steady_clock::time_point lastPumped() const { return lastPumped_; }
   // No more wakes from other threads' events; before SDL quits.
   void stop();
 
@@ -54,6 +60,7 @@ class EventWait {
   bool watching_ = false;
   bool unread_ = true;  // the connection may hold events poll(2) cannot see
   int pipe_[2] = {-1, -1};
+  std::chrono::steady_clock::time_point lastPumped_{};
 };
 
 }  // namespace host::sdl

@@ -222,8 +222,13 @@ void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
     // Game controllers tell of nothing through a file descriptor: while one
     // is there they are read every millisecond, as SDL's own wait does, and
     // now and then otherwise, to see one plugged in.
-    const bool pads = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
-    if (pads) earliest(now + (SDL_NumJoysticks() > 0 ? padPollWithPad : padPollWithout));
+    // Any look at the events reads them, so a look after a drawing call
+    // counts too: while the die rolls, no wake is added for them.
+    std::optional<Clock::duration> padPoll;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
+      padPoll = SDL_NumJoysticks() > 0 ? padPollWithPad : padPollWithout;
+      earliest(std::max(now, events_.lastPumped() + *padPoll));
+    }
     if (recording_) {
       earliest(now + std::chrono::milliseconds(longestEventWaitRecording_ms));
     } else if (!firstFrameShown_ || !audioOpened_) {
@@ -231,7 +236,7 @@ void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
     }
     const long long wait_us =
         wakeAt ? std::max<long long>(0, std::chrono::ceil<std::chrono::microseconds>(*wakeAt - now).count()) : -1;
-    events_.waitAndHandle(wait_us, handleEvent, pads);
+    events_.waitAndHandle(wait_us, handleEvent, padPoll);
   }
 }
 
