@@ -37,6 +37,9 @@ struct HostOptions {
   std::string snapshotDir = ".";        // --snapshot-dir DIR
   std::string tracePath;                // --trace FILE
   std::string soundLogPath;             // --sound-log FILE
+  // Both hosts: the run's input and what else it depends on, written as it
+  // goes (a script that replays the run).
+  std::string recordPath;  // --record FILE
   // Both hosts.
   std::string wavPath;      // --wav FILE
   int volumePercent = 100;  // --volume 0..100 (SDL2 host)

@@ -31,9 +31,12 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
   passOn.insert(passOn.end(), {"--snapshot-dir", options.snapshotDir});
   if (!options.tracePath.empty()) passOn.insert(passOn.end(), {"--trace", options.tracePath});
   if (!options.soundLogPath.empty()) passOn.insert(passOn.end(), {"--sound-log", options.soundLogPath});
-  // The program started in this one's place adds to the same logs; the WAV
-  // file belongs to this run alone.
-  if (!options.tracePath.empty() || !options.soundLogPath.empty() || line.appendLogs) passOn.push_back("--append-logs");
+  if (!options.recordPath.empty()) passOn.insert(passOn.end(), {"--record", options.recordPath});
+  // The program started in this one's place adds to the same logs and
+  // recording; the WAV file belongs to this run alone.
+  if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.recordPath.empty() || line.appendLogs) {
+    passOn.push_back("--append-logs");
+  }
 }
 
 void passOnWindow(HostOptions& options) {
@@ -120,6 +123,7 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)"},
       {"--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end"},
       {"--sound-log", "FILE", "headless: one line per thing the sound player does"},
+      {"--record", "FILE", "write the run's input as it goes, a script that replays the game (see below)"},
       {"--version", "", "the program's name and version"},
       {"-h, --help", "", "these options"},
   };
@@ -167,6 +171,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   auto* snapshots = app.add_option("--snapshot-dir", options.snapshotDir)->type_name("DIR");
   auto* trace = app.add_option("--trace", options.tracePath)->type_name("FILE");
   auto* soundLog = app.add_option("--sound-log", options.soundLogPath)->type_name("FILE");
+  auto* record = app.add_option("--record", options.recordPath)->type_name("FILE");
   app.add_option("--wav", options.wavPath)->type_name("FILE");
   auto* volume = app.add_option("--volume", volumeText)->type_name("0..100");
   app.add_flag("--mute", options.mute);
@@ -210,14 +215,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   }
 
   if (!options.headless) {
-    for (const CLI::Option* option : {script, time, snapshots, trace, soundLog, resume, append}) {
+    for (const CLI::Option* option : {script, time, snapshots, trace, soundLog, record, resume, append}) {
       if (option->count() > 0) return refuse(option->get_name() + " needs --headless");
     }
   }
   if (time->count() > 0 && !parseTimeOfDay(timeText, options.startTime)) {
     return refuse("--time: " + inQuotes(timeText) + " is not a time of day HH:MM:SS.hh");
   }
-  for (const CLI::Option* option : {script, snapshots, trace, soundLog}) {
+  for (const CLI::Option* option : {script, snapshots, trace, soundLog, record}) {
     if (option->count() > 0 && option->as<std::string>().empty()) return refuse(option->get_name() + " needs a name");
   }
   if (volume->count() > 0) {

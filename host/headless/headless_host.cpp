@@ -86,8 +86,10 @@ bool HeadlessHost::openOutputs(std::string& error) {
       if (!setup_.appendLogs) std::remove(path->c_str());
     }
     soundLog_.reset();
+    if (!setup_.appendLogs) recorder_.discard();
     return false;
   };
+  if (!setup_.recordingNote.empty()) warn(setup_.recordingNote);
   if (!options.tracePath.empty()) {
     traceFile_ = openLog(options.tracePath, setup_.appendLogs, error);
     if (traceFile_ == nullptr) return giveUp();
@@ -98,6 +100,14 @@ bool HeadlessHost::openOutputs(std::string& error) {
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
+  if (!options.recordPath.empty()) {
+    RecordingHeader header;
+    header.version = std::string(gameVersion());
+    header.startTime = options.startTime;
+    header.speed = readFileStart(*this, "SPEED", recordedSpeedLimit);
+    header.host = "headless";
+    if (!recorder_.open(options.recordPath, setup_.appendLogs, header, error)) return giveUp();
+  }
   return true;
 }
 
@@ -148,6 +158,10 @@ bool HeadlessHost::finishOutputs() {
     }
     file = nullptr;
   };
+  if (std::string recordError; !recorder_.finish(recordError)) {
+    warn(recordError);
+    outputFailed_ = true;
+  }
   closeLog(traceFile_, setup_.options.tracePath);
   closeLog(soundLogFile_, setup_.options.soundLogPath);
   soundLog_.reset();
@@ -237,6 +251,14 @@ void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
 
 void HeadlessHost::recordTextCells(std::span<const std::uint16_t> cells) { frame_.assignTextCells(cells); }
 
+FileStatus HeadlessHost::readFile(std::string_view name, const FilePieces& take) {
+  // A replayed recording brings the SPEED file of its run along.
+  if (!setup_.recorded || name != "SPEED") return HostBase::readFile(name, take);
+  const FileContents& speed = setup_.recorded->speed;
+  if (speed.status == FileStatus::ok && !speed.bytes.empty()) take(speed.bytes);
+  return speed.status;
+}
+
 void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   writeTraceLine(step, detail);
   // An event timed from the entry into this step now knows its time.
@@ -275,7 +297,10 @@ void HeadlessHost::endEmptyPoll(bool inputPoll) {
 
 void HeadlessHost::throwIfClosing() {
   // SIGINT or SIGTERM: the run ends here, as at a scripted close.
-  if (stopRequested()) closePending_ = true;
+  if (stopRequested() && !closePending_) {
+    closePending_ = true;
+    recorder_.close(now_us_);
+  }
   if (!closePending_) return;
   closePending_ = false;
   idle_.activity(now_us_);
@@ -307,9 +332,15 @@ void HeadlessHost::fire(const ScriptEvent& event) {
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:
-      for (const BiosKey& key : event.keys) keys_.push(key);
+      for (const BiosKey& key : event.keys) {
+        keys_.push(key);
+        recorder_.key(now_us_, key);
+      }
       break;
-    case ScriptAction::mouse: buttons_.set(event.buttons); break;
+    case ScriptAction::mouse:
+      buttons_.set(event.buttons);
+      recorder_.mouse(now_us_, event.buttons);
+      break;
     case ScriptAction::snapshot: {
       std::string error;
       if (!writeSnapshot(setup_.options.snapshotDir, event.name, frame_, error)) {
@@ -318,7 +349,10 @@ void HeadlessHost::fire(const ScriptEvent& event) {
       }
       break;
     }
-    case ScriptAction::close: closePending_ = true; break;
+    case ScriptAction::close:
+      closePending_ = true;
+      recorder_.close(now_us_);
+      break;
   }
 }
 

@@ -31,6 +31,7 @@
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
 #include "host/common/wav_writer.h"
+#include "host/headless/recording.h"
 #include "host/headless/resume_state.h"
 #include "host/headless/script.h"
 #include "host/headless/script_schedule.h"
@@ -44,7 +45,11 @@ struct HeadlessSetup {
   HostOptions options;
   std::vector<ScriptEvent> events;
   ResumeState resume;       // where a run handed over to this one stood
-  bool appendLogs = false;  // trace and sound log continue the files of that run
+  bool appendLogs = false;  // trace, sound log and recording continue the files of that run
+  // The script is a recording: the run takes the time of day and the SPEED
+  // file it holds.
+  std::optional<RecordingHeader> recorded;
+  std::string recordingNote;  // a warning about the recording, said at the start
 };
 
 class HeadlessHost final : public HostBase {
@@ -72,6 +77,7 @@ class HeadlessHost final : public HostBase {
   void enterStep(std::string_view step, std::string_view detail) override;
   void recordEvent(std::string_view kind, std::string_view detail) override;
   void recordTextCells(std::span<const std::uint16_t> cells) override;
+  FileStatus readFile(std::string_view name, const FilePieces& take) override;
 
   // The virtual time, in microseconds since the start of the run.
   std::uint64_t now_us() const { return now_us_; }
@@ -126,6 +132,7 @@ class HeadlessHost final : public HostBase {
   std::unique_ptr<FileSoundLog> soundLog_;
   std::FILE* soundLogFile_ = nullptr;
   std::FILE* traceFile_ = nullptr;
+  Recorder recorder_;
   bool outputFailed_ = false;
   bool finished_ = false;
 };

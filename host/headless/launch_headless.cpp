@@ -73,10 +73,23 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   if (!options.scriptPath.empty()) {
     std::string text;
     if (!readScript(options.scriptPath, text, error)) return nullptr;
-    ParsedScript script = parseScript(text, options.scriptPath);
+    const RecordingText recording = readRecording(text, options.scriptPath);
+    if (!recording.error.empty()) {
+      error = recording.error;
+      return nullptr;
+    }
+    ParsedScript script = parseScript(recording.events, options.scriptPath);
     if (!script.error.empty()) {
       error = script.error;
+      // "FILE:LINE: what": a recording's line was not written so.
+      const std::size_t at = script.error.find(": ", printablePath(options.scriptPath).size() + 1);
+      if (recording.isRecording && at != std::string::npos) error.insert(at + 2, "damaged recording: ");
       return nullptr;
+    }
+    if (recording.isRecording) {
+      setup.recorded = recording.header;
+      setup.options.startTime = recording.header.startTime;
+      if (line.resumeState.empty()) setup.recordingNote = recording.cutNote;
     }
     setup.events = std::move(script.events);
   }
