@@ -123,7 +123,7 @@ const std::vector<OptionHelp>& optionHelp() {
       {"--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)"},
       {"--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end"},
       {"--sound-log", "FILE", "headless: one line per thing the sound player does"},
-      {"--record", "FILE", "write the run's input as it goes, a script that replays the game (see below)"},
+      {"--record", "FILE", "headless: write the run's input as it goes, a recording that --script replays (see below)"},
       {"--version", "", "the program's name and version"},
       {"-h, --help", "", "these options"},
   };

@@ -115,6 +115,7 @@ int HeadlessHost::run(const std::function<Ending()>& program) {
   const Ending ending = runGuarded(program);
   // The console's sound went with the program (it detached on its way out).
   audio_ = nullptr;
+  if (ending.execProgram.empty()) recorder_.end();
   const bool outputsWritten = finishOutputs() && !setup_.options.outputFailedBefore;
   if (!ending.execProgram.empty()) return startNext(ending.execProgram, handOffArguments());
   // A run whose files could not all be written does not report success, also

@@ -71,6 +71,13 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   const HostOptions& options = setup.options;
 
   if (!options.scriptPath.empty()) {
+    // Recording over the script being replayed would wipe it out.
+    std::error_code ignored;
+    if (!options.recordPath.empty() && std::filesystem::equivalent(options.scriptPath, options.recordPath, ignored)) {
+      error =
+          "--record: " + printablePath(options.recordPath) + " is the script being replayed; record to another file";
+      return nullptr;
+    }
     std::string text;
     if (!readScript(options.scriptPath, text, error)) return nullptr;
     const RecordingText recording = readRecording(text, options.scriptPath);
@@ -90,6 +97,15 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
       setup.recorded = recording.header;
       setup.options.startTime = recording.header.startTime;
       if (line.resumeState.empty()) setup.recordingNote = recording.cutNote;
+      // The run it records stopped right after its last event; so does the
+      // replay (left to wait, a button held then could play on for ever).
+      if (!recording.ended) {
+        ScriptEvent stop;
+        stop.time.kind = ScriptTimeKind::afterPrevious;
+        stop.action = ScriptAction::close;
+        stop.line = script.events.empty() ? 1 : script.events.back().line;
+        script.events.push_back(stop);
+      }
     }
     setup.events = std::move(script.events);
   }

@@ -29,20 +29,23 @@ for case_dir in "$replays"/*/; do
   cmp -s elsewhere/sound.log sound.log || fail "$name: the replay's sound differs"
 done
 
-# Cut at a random byte after the header: a warning names the cut line, and
-# the trace is the whole run's up to the last event kept.
+# Cut at a random byte after the header: a warning names where, the replay
+# stops right after the last event kept (a button held then does not play
+# on for ever) and its trace is the whole run's up to that event.
 rec=two_players.rec
 cp "$replays/two_players/SPEED" SPEED
 ./periwoxs --headless --script "$replays/two_players/script" --trace full.txt --record "$rec" >/dev/null 2>&1
-header_bytes=$(grep -c '^#' "$rec" | xargs -I{} sh -c "head -n {} $rec | wc -c")
+[ "$(tail -n 1 "$rec")" = "# end" ] || fail "the whole run's recording does not end so: $(tail -n 2 "$rec")"
+header_bytes=$(head -n 5 "$rec" | wc -c)
 size=$(stat -c %s "$rec")
-cut=$((header_bytes + RANDOM % (size - header_bytes)))
+cut=${CUT_AT:-$((header_bytes + RANDOM % (size - header_bytes - 6)))}
 head -c "$cut" "$rec" >cut.rec
-./periwoxs --headless --script cut.rec --trace cut.txt >out.txt 2>err.txt || fail "cut at $cut: $(cat err.txt)"
+timeout 60 ./periwoxs --headless --script cut.rec --trace cut.txt >out.txt 2>err.txt || fail "cut at $cut: $(cat err.txt)"
 if [ -n "$(tail -c 1 cut.rec)" ]; then
   grep -q "cut.rec:[0-9]*: the recording ends in a line cut short" err.txt || fail "cut at $cut: no warning: $(cat err.txt)"
   sed '$d' cut.rec >kept.rec
 else
+  grep -q "cut.rec:[0-9]*: the recording stops before the run's end" err.txt || fail "cut at $cut: no warning: $(cat err.txt)"
   cp cut.rec kept.rec
 fi
 last_ms=$(awk '/^[0-9]/ { t = $1 } END { print int(t) }' kept.rec)
@@ -74,4 +77,10 @@ refuse "a damaged event" "$head_lines"'# time: 12:00:00.00\n# speed: ok "1"\n10 
 status=$?
 [ "$status" = 1 ] && grep -q "no/such/folder/r.rec: No such file" err.txt || fail "unopenable: $status $(cat err.txt)"
 [ ! -e trace2.txt ] || fail "unopenable: the run started"
+# Nor does recording over the script being replayed, which stays as it was.
+cp kept.rec same.rec
+./periwoxs --headless --script same.rec --record ./same.rec >out.txt 2>err.txt
+status=$?
+[ "$status" = 2 ] && grep -q "same.rec is the script being replayed" err.txt || fail "over the script: $status $(cat err.txt)"
+cmp -s same.rec kept.rec || fail "over the script: the script was changed"
 echo "recording: all passed"

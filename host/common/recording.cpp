@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/headless/recording.h"
+#include "host/common/recording.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -166,7 +166,16 @@ RecordingText readRecording(std::string_view text, std::string_view fileName) {
   if (!text.empty() && text.back() != '\n') {
     whole = text.substr(0, lastNewline == std::string_view::npos ? 0 : lastNewline + 1);
     recording.cutNote = named + ":" + std::to_string(lineCount + 1) +
-                        ": the recording ends in a line cut short; it is replayed up to the line before";
+                        ": the recording ends in a line cut short; it is replayed up to its event before";
+  } else {
+    std::string_view last = whole.substr(0, whole.size() - 1);
+    last = last.substr(last.rfind('\n') == std::string_view::npos ? 0 : last.rfind('\n') + 1);
+    if (last.ends_with('\r')) last.remove_suffix(1);
+    recording.ended = last == recordingEndLine;
+    if (!recording.ended) {
+      recording.cutNote = named + ":" + std::to_string(lineCount) +
+                          ": the recording stops before the run's end; it is replayed up to its last event";
+    }
   }
   recording.events = whole;
 
@@ -252,6 +261,8 @@ void Recorder::mouse(std::uint64_t at_us, std::uint16_t buttons) {
 }
 
 void Recorder::close(std::uint64_t at_us) { event(at_us, "close"); }
+
+void Recorder::end() { write(std::string(recordingEndLine) + "\n"); }
 
 void Recorder::note(std::string_view text) { write("# " + printable(text, echoedPathLimit) + "\n"); }
 

@@ -14,6 +14,9 @@
 // Every event line ends in a newline and is flushed as it is written, so a
 // run that stops abruptly leaves a recording of everything up to its last
 // event; a last line without its newline is a line cut short and is left out.
+// A run that ends (rather than hands over) writes the line "# end" last: a
+// recording without it was cut short, and its replay stops right after its
+// last event, as the run it records did.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,7 @@
 namespace host {
 
 inline constexpr std::string_view recordingFirstLine = "# periwoxs recording 1";
+inline constexpr std::string_view recordingEndLine = "# end";
 // As much of SPEED as the game reads.
 inline constexpr std::size_t recordedSpeedLimit = 64 * 1024;
 
@@ -53,7 +57,8 @@ struct RecordingText {
   RecordingHeader header;    // when it is one
   std::string_view events;   // the text to read as a script: all but a cut last line
   std::string error;         // one line: why it is refused; empty when it is good
-  std::string cutNote;       // one line when a cut last line was left out
+  bool ended = false;        // the recording holds the run up to its end
+  std::string cutNote;       // one line when it was cut short
 };
 
 // Reads the header of `text` when it is a recording and checks that this
@@ -80,6 +85,8 @@ class Recorder {
   void close(std::uint64_t at_us);
   // A comment line, for the reader only.
   void note(std::string_view text);
+  // The run ends here (it does not hand over): the last line.
+  void end();
 
   // Closes the file; false (and `error`) when any line could not be written.
   bool finish(std::string& error);
