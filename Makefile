@@ -100,7 +100,7 @@ test-asan: deps-sanitizers
 # cannot run under it.
 test-tsan: deps-sanitizers
 	cmake -S . -B $(TSAN_DIR) $(SANITIZER_CMAKE) -DPERIWOXS_SANITIZE=thread
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target host_tests periwoxs credit
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target host_tests host_sdl_tests periwoxs credit
 	cd $(TSAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) -L 'host|e2e' -E '^e2e_headless_signals$$'
 
 fuzz: deps-sanitizers

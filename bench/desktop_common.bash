@@ -118,10 +118,10 @@ stop_program() {
 keys() { xdotool key --window "$WINDOW" --delay 30 "$@"; }
 
 # thread_times FILE: one line per thread of the program: id, name, exact run
-# time in ns (schedstat).
+# time in ns and the number of times it was run (schedstat).
 thread_times() {
   for task in /proc/"$PROGRAM_PID"/task/*; do
-    printf '%s %s %s\n' "$(basename "$task")" "$(tr ' ' '_' <"$task/comm")" "$(cut -d' ' -f1 "$task/schedstat")"
+    printf '%s %s %s\n' "$(basename "$task")" "$(tr ' ' '_' <"$task/comm")" "$(cut -d' ' -f1,3 "$task/schedstat")"
   done | sort >"$1"
 }
 
@@ -139,13 +139,15 @@ thread_deltas() {
 cpu_over() {
   local seconds=$1 label=$2
   thread_deltas "$seconds" | awk -v s="$seconds" -v label="$label" '
-    {ns = $5 - $3; total += ns; line[NR] = sprintf("    %-16s %6.2f %%", $2, ns / s / 1e7)}
-    END {printf "%s: %.2f %% of one core\n", label, total / s / 1e7; for (i = 1; i <= NR; ++i) print line[i]}'
+    {ns = $6 - $3; runs = $7 - $4; total += ns; all += runs
+     line[NR] = sprintf("    %-16s %6.2f %%  %6.0f runs/s", $2, ns / s / 1e7, runs / s)}
+    END {printf "%s: %.2f %% of one core, %.0f runs/s\n", label, total / s / 1e7, all / s
+         for (i = 1; i <= NR; ++i) print line[i]}'
 }
 
 # thread_cpu_over SECONDS NAME: the CPU share of the one thread named NAME.
 thread_cpu_over() {
   local seconds=$1 name=$2
   thread_deltas "$seconds" | awk -v s="$seconds" -v name="$name" '
-    $2 == name {ns += $5 - $3} END {printf "%.2f\n", ns / s / 1e7}'
+    $2 == name {ns += $6 - $3} END {printf "%.2f\n", ns / s / 1e7}'
 }

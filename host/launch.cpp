@@ -7,6 +7,7 @@
 #include <new>
 
 #include "host/common/command_line.h"
+#include "host/common/file_identity.h"
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
 #include "host/headless/launch_headless.h"
@@ -44,6 +45,10 @@ Launch launchHost(int argc, char** argv, const std::string& programName) {
     return Launch{std::move(headless), 0};
   }
 
+  if (const std::optional<std::string> clash = runPathClash(line.options, {})) {
+    printLine(programName + ": " + *clash);
+    return Launch{nullptr, 2};
+  }
   std::unique_ptr<Host> window = makeSdlHost(line.options, error);
   if (!window) {
     printLine(programName + ": " + error);

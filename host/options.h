@@ -18,6 +18,18 @@ inline constexpr int minimumWindowWidth = 320;
 inline constexpr int minimumWindowHeight = 240;
 inline constexpr int maximumWindowSide = 16384;
 
+// The one rule for a window's size, wherever the size comes from (the
+// command line, the settings file, the window itself): every size the window
+// keeps is one that the command line takes back at the hand-off.
+constexpr bool windowSizeAllowed(int width, int height) {
+  return width >= minimumWindowWidth && width <= maximumWindowSide && height >= minimumWindowHeight &&
+         height <= maximumWindowSide;
+}
+// And for its place: the top left corner, at most this far from the origin.
+constexpr bool windowPositionAllowed(int x, int y) {
+  return x >= -maximumWindowSide && x <= maximumWindowSide && y >= -maximumWindowSide && y <= maximumWindowSide;
+}
+
 // Where the window stands: what the SDL2 host remembers between runs and
 // passes on at the hand-off.
 struct WindowPlace {
@@ -44,7 +56,8 @@ struct HostOptions {
   std::string wavPath;      // --wav FILE
   int volumePercent = 100;  // --volume 0..100 (SDL2 host)
   bool volumeGiven = false;
-  bool mute = false;  // --mute (SDL2 host)
+  bool mute = false;  // --mute, --unmute (SDL2 host)
+  bool muteGiven = false;
   // Hidden, given at the hand-off: a program before this one in the run
   // could not write an output file, so the run ends with status 1.
   bool outputFailedBefore = false;  // --output-failed-before

@@ -2,8 +2,8 @@
 // CREDIT.EXE: the companion program the game hands over to when the players
 // leave. One credits screen on the character screen, one key, then the end.
 #include "apps/credit/credits.h"
+#include "apps/window_icon.h"
 #include "console/console.h"
-#include "game/window_icon.h"
 #include "host/launch.h"
 
 int main(int argc, char** argv) {
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     host::Launch launch = host::launchHost(argc, argv, "CREDIT.EXE");
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
-    host.setIcon(game::windowIcon());
+    host.setIcon(apps::windowIcon());
     return host.run([&] { return console::runProgram(host, {}, credit::showCredits); });
   });
 }

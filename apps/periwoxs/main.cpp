@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // periwoxs: the game. Chooses the host from the command line and runs the
 // game over it, with the start-up check of the companion this build made.
+#include "apps/window_icon.h"
 #include "companion_check.h"
 #include "credit_digest.h"
 #include "game/messages.h"
 #include "game/steps.h"
-#include "game/window_icon.h"
 #include "host/launch.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     host::Launch launch = host::launchHost(argc, argv, "periwoxs");
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
-    host.setIcon(game::windowIcon());
+    host.setIcon(apps::windowIcon());
     const game::CompanionCheck checkCompanion = [&host] {
       return periwoxs::companionProblem(host, game::messages::companionProgram, kCreditDigest);
     };

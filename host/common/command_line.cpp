@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,15 +14,6 @@
 
 namespace host {
 namespace {
-
-bool twoDigits(const std::string& text, std::size_t at, int& value) {
-  if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
-      !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
-    return false;
-  }
-  value = (text[at] - '0') * 10 + (text[at + 1] - '0');
-  return true;
-}
 
 void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGiven) {
   std::vector<std::string>& passOn = options.passOn;
@@ -74,67 +66,88 @@ bool numberPair(const std::string& text, char separator, long low, long high, in
 
 }  // namespace
 
-bool parseTimeOfDay(const std::string& text, ClockReading& time) {
-  ClockReading parsed;
-  if (text.size() != 8 && text.size() != 11) return false;
-  if (!twoDigits(text, 0, parsed.hours) || text[2] != ':' || !twoDigits(text, 3, parsed.minutes) || text[5] != ':' ||
-      !twoDigits(text, 6, parsed.seconds)) {
-    return false;
-  }
-  if (text.size() == 11 && (text[8] != '.' || !twoDigits(text, 9, parsed.hundredths))) return false;
-  if (parsed.hours > 23 || parsed.minutes > 59 || parsed.seconds > 59) return false;
-  time = parsed;
-  return true;
-}
-
-std::string formatTimeOfDay(const ClockReading& time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hours % 100, time.minutes % 100, time.seconds % 100,
-                time.hundredths % 100);
-  return text;
-}
-
 std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window) {
   std::vector<std::string> passOn{"--volume", std::to_string(volumePercent)};
-  if (mute) passOn.push_back("--mute");
+  passOn.push_back(mute ? "--mute" : "--unmute");
   passOn.push_back(window.fullscreen ? "--fullscreen" : "--windowed");
-  if (window.width > 0 && window.height > 0) {
+  if (windowSizeAllowed(window.width, window.height)) {
     passOn.insert(passOn.end(), {"--window-size", std::to_string(window.width) + "x" + std::to_string(window.height)});
   }
-  if (window.position) {
+  if (window.position && windowPositionAllowed(window.position->first, window.position->second)) {
     passOn.insert(passOn.end(), {"--window-position", std::to_string(window.position->first) + "," +
                                                           std::to_string(window.position->second)});
   }
   return passOn;
 }
 
-const std::vector<OptionHelp>& optionHelp() {
-  static const std::vector<OptionHelp> table = {
-      {"--mute", "", "no sound from the sound card (the game plays on as usual)"},
-      {"--volume", "0..100", "sound level in percent (default: the last run's, at first 100)"},
-      {"--wav", "FILE", "also write everything played as 16-bit mono 48 kHz WAV (before --volume and --mute)"},
-      {"--fullscreen", "", "start in fullscreen (Alt+Enter toggles)"},
-      {"--windowed", "", "start in a window, whatever the last run ended in"},
-      {"--window-size", "WxH", "the window's size in pixels (default: the last run's)"},
-      {"--window-position", "X,Y", "the window's place on the desktop (default: the last run's, at first centred)"},
-      {"--headless", "", "no window and no sound device: run in virtual time (for tests)"},
-      {"--script", "FILE", "headless: input events, one a line (see below); a regular file of at most 1 MiB"},
-      {"--time", "HH:MM:SS.hh", "headless: the time of day at the start (default 12:00:00.00)"},
-      {"--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)"},
-      {"--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end"},
-      {"--sound-log", "FILE", "headless: one line per thing the sound player does"},
-      {"--record", "FILE", "headless: write the run's input as it goes, a recording that --script replays (see below)"},
-      {"--version", "", "the program's name and version"},
-      {"-h, --help", "", "these options"},
-  };
-  return table;
+namespace {
+
+// Every option, in the help's order. One without a text is hidden from the
+// help and the list: the programs hand it to each other, or the tests ask
+// for it. The parser registers each by its names, with its argument's name
+// as the value it needs.
+// clang-format off
+constexpr std::array<OptionEntry, optionCount> table = {{
+    {Option::mute, "--mute", "", "no sound from the sound card, in later runs too (the game plays on as usual)"},
+    {Option::unmute, "--unmute", "", "sound from the sound card again, whatever the last run ended in"},
+    {Option::volume, "--volume", "0..100", "sound level in percent (default: the last run's, at first 100)"},
+    {Option::wav, "--wav", "FILE", "also write everything played as 16-bit mono 48 kHz WAV (before --volume and --mute)"},
+    {Option::fullscreen, "--fullscreen", "", "start in fullscreen (Alt+Enter toggles)"},
+    {Option::windowed, "--windowed", "", "start in a window, whatever the last run ended in"},
+    {Option::windowSize, "--window-size", "WxH", "the window's size in pixels (default: the last run's)"},
+    {Option::windowPosition, "--window-position", "X,Y", "the window's place on the desktop (default: the last run's, at first centred)"},
+    {Option::headless, "--headless", "", "no window and no sound device: run in virtual time (for tests)"},
+    {Option::script, "--script", "FILE", "headless: input events, one a line (see below); a regular file of at most 1 MiB", true},
+    {Option::time, "--time", "HH:MM:SS.hh", "headless: the time of day at the start (default 12:00:00.00)", true},
+    {Option::snapshotDir, "--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)", true},
+    {Option::trace, "--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end", true},
+    {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true},
+    {Option::record, "--record", "FILE", "headless: write the run's input as it goes, a recording that --script replays (see below)", true},
+    {Option::version, "--version", "", "the program's name and version"},
+    {Option::help, "-h, --help", "", "these options"},
+    {Option::resume, "--resume", "STATE", "", true},
+    {Option::appendLogs, "--append-logs", "", "", true},
+    {Option::outputFailedBefore, "--output-failed-before", "", ""},
+    {Option::listOptions, "--list-options", "", ""},
+}};
+// clang-format on
+
+constexpr bool inOrder() {
+  for (std::size_t at = 0; at < table.size(); ++at) {
+    if (static_cast<std::size_t>(table[at].option) != at) return false;
+  }
+  return true;
 }
+static_assert(inOrder(), "the option table holds each option once, at its own index");
+
+constexpr std::size_t index(Option option) { return static_cast<std::size_t>(option); }
+
+bool hidden(const OptionEntry& entry) { return entry.text.empty(); }
+
+// Each name of an entry's "-h, --help".
+std::vector<std::string> namesOf(const OptionEntry& entry) {
+  std::vector<std::string> names;
+  std::string_view rest = entry.names;
+  while (!rest.empty()) {
+    const std::size_t comma = rest.find(',');
+    std::string_view name = rest.substr(0, comma);
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    if (!name.empty()) names.emplace_back(name);
+    rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+  }
+  return names;
+}
+
+}  // namespace
+
+const std::array<OptionEntry, optionCount>& optionTable() { return table; }
 
 std::string usageText(const std::string& programName) {
   std::string text = "Usage: " + programName + " [options]\n";
   text += "OFF TO PERIWOX's HOUSE, a ladders-and-chutes board game for one or two players.\n\nOptions:\n";
   constexpr std::size_t column = 25;
-  for (const OptionHelp& option : optionHelp()) {
+  for (const OptionEntry& option : table) {
+    if (hidden(option)) continue;
     std::string left = "  " + std::string(option.names);
     if (!option.argument.empty()) left += " " + std::string(option.argument);
     if (left.size() + 1 < column) {
@@ -150,38 +163,41 @@ std::string usageText(const std::string& programName) {
 
 std::string versionText(const std::string& programName) { return programName + " " + PERIWOXS_VERSION + "\n"; }
 
+std::string optionListText() {
+  std::string text;
+  for (const OptionEntry& option : table) {
+    if (hidden(option)) continue;
+    for (const std::string& name : namesOf(option)) {
+      text += name;
+      if (!option.argument.empty()) {
+        text += ' ';
+        text += option.argument;
+      }
+      text += '\n';
+    }
+  }
+  return text;
+}
+
 CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& programName) {
   CommandLine line;
   HostOptions& options = line.options;
   options.programName = programName;
   CLI::App app{"", programName};
   app.set_help_flag();
-  std::string timeText;
-  std::string volumeText;
-  std::string sizeText;
-  std::string positionText;
-  bool help = false;
-  bool version = false;
-
-  app.add_flag("-h,--help", help);
-  app.add_flag("--version", version);
-  app.add_flag("--headless", options.headless);
-  auto* script = app.add_option("--script", options.scriptPath)->type_name("FILE");
-  auto* time = app.add_option("--time", timeText)->type_name("HH:MM:SS.hh");
-  auto* snapshots = app.add_option("--snapshot-dir", options.snapshotDir)->type_name("DIR");
-  auto* trace = app.add_option("--trace", options.tracePath)->type_name("FILE");
-  auto* soundLog = app.add_option("--sound-log", options.soundLogPath)->type_name("FILE");
-  auto* record = app.add_option("--record", options.recordPath)->type_name("FILE");
-  app.add_option("--wav", options.wavPath)->type_name("FILE");
-  auto* volume = app.add_option("--volume", volumeText)->type_name("0..100");
-  app.add_flag("--mute", options.mute);
-  auto* fullscreen = app.add_flag("--fullscreen");
-  auto* windowed = app.add_flag("--windowed");
-  auto* size = app.add_option("--window-size", sizeText)->type_name("WxH");
-  auto* position = app.add_option("--window-position", positionText)->type_name("X,Y");
-  auto* resume = app.add_option("--resume", line.resumeState);
-  auto* append = app.add_flag("--append-logs", line.appendLogs);
-  app.add_flag("--output-failed-before", options.outputFailedBefore);
+  // What each option was given: a switch's state, a value's text.
+  std::array<bool, optionCount> switched{};
+  std::array<std::string, optionCount> values;
+  std::array<CLI::Option*, optionCount> registered{};
+  for (const OptionEntry& entry : table) {
+    std::string names;
+    for (const std::string& name : namesOf(entry)) names += (names.empty() ? "" : ",") + name;
+    const std::size_t at = index(entry.option);
+    registered[at] = entry.argument.empty() ? app.add_flag(names, switched[at])
+                                            : app.add_option(names, values[at])->type_name(std::string(entry.argument));
+  }
+  auto given = [&](Option option) { return registered[index(option)]->count() > 0; };
+  auto value = [&](Option option) -> const std::string& { return values[index(option)]; };
 
   auto refuse = [&](const std::string& what) {
     line.error = programName + ": " + what + " (" + programName + " --help lists the options)";
@@ -209,52 +225,80 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
     return refuse(what);
   }
-  if (help || version) {
-    line.output = help ? usageText(programName) : versionText(programName);
+  if (given(Option::help) || given(Option::version) || given(Option::listOptions)) {
+    line.output = given(Option::help)      ? usageText(programName)
+                  : given(Option::version) ? versionText(programName)
+                                           : optionListText();
     return line;
   }
 
-  if (!options.headless) {
-    for (const CLI::Option* option : {script, time, snapshots, trace, soundLog, record, resume, append}) {
-      if (option->count() > 0) return refuse(option->get_name() + " needs --headless");
+  options.headless = given(Option::headless);
+  for (const OptionEntry& entry : table) {
+    if (entry.headlessOnly && !options.headless && given(entry.option)) {
+      return refuse(registered[index(entry.option)]->get_name() + " needs --headless");
     }
   }
-  if (time->count() > 0 && !parseTimeOfDay(timeText, options.startTime)) {
-    return refuse("--time: " + inQuotes(timeText) + " is not a time of day HH:MM:SS.hh");
+  if (given(Option::time) && !parseTimeOfDay(value(Option::time), options.startTime)) {
+    return refuse("--time: " + inQuotes(value(Option::time)) + " is not a time of day HH:MM:SS.hh");
   }
-  for (const CLI::Option* option : {script, snapshots, trace, soundLog, record}) {
-    if (option->count() > 0 && option->as<std::string>().empty()) return refuse(option->get_name() + " needs a name");
+  // An option that names a file or a folder needs a name.
+  for (const OptionEntry& entry : table) {
+    const bool namesAFile = entry.argument == "FILE" || entry.argument == "DIR";
+    if (namesAFile && given(entry.option) && value(entry.option).empty()) {
+      return refuse(registered[index(entry.option)]->get_name() + " needs a name");
+    }
   }
-  if (volume->count() > 0) {
-    if (!wholeNumber(volumeText, 0, 100, options.volumePercent)) {
-      return refuse("--volume: " + inQuotes(volumeText) + " is not a whole number from 0 to 100");
+  options.scriptPath = value(Option::script);
+  if (given(Option::snapshotDir)) options.snapshotDir = value(Option::snapshotDir);
+  options.tracePath = value(Option::trace);
+  options.soundLogPath = value(Option::soundLog);
+  options.recordPath = value(Option::record);
+  options.wavPath = value(Option::wav);
+  line.resumeState = value(Option::resume);
+  line.appendLogs = given(Option::appendLogs);
+  options.outputFailedBefore = given(Option::outputFailedBefore);
+  if (given(Option::volume)) {
+    if (!wholeNumber(value(Option::volume), 0, 100, options.volumePercent)) {
+      return refuse("--volume: " + inQuotes(value(Option::volume)) + " is not a whole number from 0 to 100");
     }
     options.volumeGiven = true;
   }
-  if (fullscreen->count() > 0 && windowed->count() > 0) return refuse("--fullscreen and --windowed exclude each other");
-  if (fullscreen->count() > 0 || windowed->count() > 0) {
-    options.fullscreen = fullscreen->count() > 0;
+  if (given(Option::mute) && given(Option::unmute)) return refuse("--mute and --unmute exclude each other");
+  if (given(Option::mute) || given(Option::unmute)) {
+    options.mute = given(Option::mute);
+    options.muteGiven = true;
+  }
+  if (given(Option::fullscreen) && given(Option::windowed)) {
+    return refuse("--fullscreen and --windowed exclude each other");
+  }
+  if (given(Option::fullscreen) || given(Option::windowed)) {
+    options.fullscreen = given(Option::fullscreen);
     options.fullscreenGiven = true;
   }
-  if (size->count() > 0) {
-    if (!numberPair(sizeText, 'x', minimumWindowWidth, maximumWindowSide, options.windowWidth, options.windowHeight) ||
-        options.windowHeight < minimumWindowHeight) {
-      return refuse("--window-size: " + inQuotes(sizeText) + " is not a size WIDTHxHEIGHT from " +
+  if (given(Option::windowSize)) {
+    const std::string& size = value(Option::windowSize);
+    int width = 0;
+    int height = 0;
+    if (!numberPair(size, 'x', 0, maximumWindowSide, width, height) || !windowSizeAllowed(width, height)) {
+      return refuse("--window-size: " + inQuotes(size) + " is not a size WIDTHxHEIGHT from " +
                     std::to_string(minimumWindowWidth) + "x" + std::to_string(minimumWindowHeight) + " to " +
                     std::to_string(maximumWindowSide) + "x" + std::to_string(maximumWindowSide));
     }
+    options.windowWidth = width;
+    options.windowHeight = height;
   }
-  if (position->count() > 0) {
+  if (given(Option::windowPosition)) {
+    const std::string& place = value(Option::windowPosition);
     int x = 0;
     int y = 0;
-    if (!numberPair(positionText, ',', -maximumWindowSide, maximumWindowSide, x, y)) {
-      return refuse("--window-position: " + inQuotes(positionText) + " is not a place X,Y in pixels");
+    if (!numberPair(place, ',', -maximumWindowSide, maximumWindowSide, x, y) || !windowPositionAllowed(x, y)) {
+      return refuse("--window-position: " + inQuotes(place) + " is not a place X,Y in pixels");
     }
     options.windowPosition = std::pair{x, y};
   }
 
   if (options.headless) {
-    passOnHeadless(options, line, script->count() > 0);
+    passOnHeadless(options, line, given(Option::script));
   } else {
     passOnWindow(options);
   }

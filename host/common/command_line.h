@@ -2,10 +2,13 @@
 // The host options of the command line.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/common/time_of_day.h"
 #include "host/options.h"
 
 namespace host {
@@ -23,24 +26,56 @@ struct CommandLine {
 
 CommandLine parseCommandLine(int argc, const char* const* argv, const std::string& programName);
 
-// One line of the help: the option's names, its argument (or empty) and what it does.
-struct OptionHelp {
-  std::string_view names;
-  std::string_view argument;
-  std::string_view text;
+// Every option of the command line, in the order the help lists them.
+enum class Option {
+  mute,
+  unmute,
+  volume,
+  wav,
+  fullscreen,
+  windowed,
+  windowSize,
+  windowPosition,
+  headless,
+  script,
+  time,
+  snapshotDir,
+  trace,
+  soundLog,
+  record,
+  version,
+  help,
+  // Hidden: what one program hands the next, and the list for the tests.
+  resume,
+  appendLogs,
+  outputFailedBefore,
+  listOptions,
 };
-// Every option a user can give, in the order the help lists them. The one
-// place the options are described: --help prints them.
-const std::vector<OptionHelp>& optionHelp();
+
+// One option: the parser registers it, --help describes it, --list-options
+// names it for the manual page's check.
+struct OptionEntry {
+  Option option;
+  std::string_view names;     // as the help shows them: "--mute", "-h, --help"
+  std::string_view argument;  // the value's name ("FILE", "0..100"); empty for a switch
+  std::string_view text;      // what it does; empty for a hidden option
+  bool headlessOnly = false;  // refused without --headless
+};
+
+inline constexpr std::size_t optionCount = static_cast<std::size_t>(Option::listOptions) + 1;
+// The one table of the options, entry i for the Option of value i.
+const std::array<OptionEntry, optionCount>& optionTable();
+
 std::string usageText(const std::string& programName);
 std::string versionText(const std::string& programName);
+// Every name of an option a user can give, one a line with its argument
+// ("--volume 0..100", "-h", "--help"), in the help's order.
+std::string optionListText();
 
 // The window host's options for a program started in this one's place: the
-// sound level and the window as they are now.
+// sound and the window as they are now. A size or a place outside the window
+// rule is left out (the next program then picks its own), so the next program
+// accepts whatever this one hands over.
 std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window);
-
-// "HH:MM:SS.hh" (the hundredths may be left out) as a time of day.
-bool parseTimeOfDay(const std::string& text, ClockReading& time);
-std::string formatTimeOfDay(const ClockReading& time);
 
 }  // namespace host

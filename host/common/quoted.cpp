@@ -3,12 +3,37 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace host {
 namespace {
 
-// The length of the valid UTF-8 sequence of a printable character (U+00A0 or
-// above) starting at `at`, or 0.
+// Characters that show nothing or change how the rest of the line shows:
+// format characters (the byte-order mark, zero-width spaces and joiners, the
+// bidirectional marks, embeddings, overrides and isolates), line and
+// paragraph separators, private use and noncharacters.
+bool invisible(std::uint32_t code) {
+  constexpr std::pair<std::uint32_t, std::uint32_t> ranges[] = {
+      {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E},   {0x200B, 0x200F},    {0x2028, 0x202E},
+      {0x2060, 0x206F},   {0xE000, 0xF8FF},   {0xFDD0, 0xFDEF},   {0xFEFF, 0xFEFF},    {0xFFF9, 0xFFFB},
+      {0x110BD, 0x110BD}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}, {0xF0000, 0x10FFFF},
+  };
+  if ((code & 0xFFFEu) == 0xFFFEu) return true;  // U+FFFE, U+FFFF and their like in every plane
+  for (const auto& [low, high] : ranges) {
+    if (code >= low && code <= high) return true;
+  }
+  return false;
+}
+
+// The code point of the valid UTF-8 sequence of `length` bytes at `at`.
+std::uint32_t codeAt(std::string_view text, std::size_t at, std::size_t length) {
+  std::uint32_t code = static_cast<unsigned char>(text[at]) & (0x7Fu >> length);
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3Fu);
+  return code;
+}
+
+// The length of the valid UTF-8 sequence of a character (U+00A0 or above)
+// starting at `at`, or 0.
 std::size_t printableSequence(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = byte(at);
@@ -61,8 +86,14 @@ std::string printable(std::string_view text, std::size_t limit) {
     if (at + (length == 0 ? 1 : length) > limit) break;
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
-    } else if (length > 1) {
+    } else if (length > 1 && !invisible(codeAt(text, at, length))) {
       out.append(text.substr(at, length));
+    } else if (length > 1) {
+      // Escaped by its code point: U+202E shows as \u202E.
+      char escaped[16];
+      const std::uint32_t code = codeAt(text, at, length);
+      std::snprintf(escaped, sizeof escaped, code > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(code));
+      out += escaped;
     } else {
       appendEscaped(out, c);
       length = 1;

@@ -2,7 +2,9 @@
 // Outside input echoed in a message (a bad option, a script word, a file
 // name) is shown so that it cannot disturb the terminal or swamp the line:
 // control characters, invalid UTF-8 and the C1 controls are escaped (\n, \t,
-// \r, \xNN), and text beyond a length is cut off with "...". A NUL byte is
+// \r, \xNN), so are characters that show nothing or turn the line around
+// (a byte-order mark, zero-width and bidirectional marks: \uFEFF, \u202E),
+// and text beyond a length is cut off with "...". A NUL byte is
 // escaped like any other control character, so it does not end the message.
 #pragma once
 

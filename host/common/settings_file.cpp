@@ -93,28 +93,31 @@ Settings parseSettings(std::string_view text) {
       haveY = true;
     }
     if (name == "volume" && readInt(value, 0, 100, number)) settings.volumePercent = number;
+    if (name == "mute" && readInt(value, 0, 1, number)) settings.mute = number == 1;
   }
-  // A size or a place counts only whole.
-  if (width > 0 && height > 0) {
+  // A size or a place counts only whole, and only by the window's rule.
+  if (windowSizeAllowed(width, height)) {
     settings.window.width = width;
     settings.window.height = height;
   }
-  if (haveX && haveY) settings.window.position = std::pair{x, y};
+  if (haveX && haveY && windowPositionAllowed(x, y)) settings.window.position = std::pair{x, y};
   return settings;
 }
 
 std::string formatSettings(const Settings& settings) {
-  std::string text = "# OFF TO PERIWOX's HOUSE: the window and the sound level at the end of the last run.\n";
+  std::string text = "# OFF TO PERIWOX's HOUSE: the window and the sound at the end of the last run.\n";
   text += "fullscreen=" + std::to_string(settings.window.fullscreen ? 1 : 0) + "\n";
-  if (settings.window.width > 0 && settings.window.height > 0) {
+  if (windowSizeAllowed(settings.window.width, settings.window.height)) {
     text += "width=" + std::to_string(settings.window.width) + "\n";
     text += "height=" + std::to_string(settings.window.height) + "\n";
   }
-  if (settings.window.position) {
+  if (settings.window.position &&
+      windowPositionAllowed(settings.window.position->first, settings.window.position->second)) {
     text += "x=" + std::to_string(settings.window.position->first) + "\n";
     text += "y=" + std::to_string(settings.window.position->second) + "\n";
   }
   text += "volume=" + std::to_string(settings.volumePercent) + "\n";
+  text += "mute=" + std::to_string(settings.mute ? 1 : 0) + "\n";
   return text;
 }
 
@@ -174,6 +177,7 @@ void applySettings(const Settings& settings, HostOptions& options) {
   }
   if (!options.windowPosition) options.windowPosition = settings.window.position;
   if (!options.volumeGiven) options.volumePercent = settings.volumePercent;
+  if (!options.muteGiven) options.mute = settings.mute;
 }
 
 }  // namespace host

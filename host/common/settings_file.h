@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The window host's settings between runs: the window's size, place and
-// fullscreen state and the sound level, in a small text file under the
-// user's configuration folder ($XDG_CONFIG_HOME/periwoxs/settings, by
-// default ~/.config/periwoxs/settings). The headless host never reads it.
+// fullscreen state, the sound level and whether the sound is muted, in a
+// small text file under the user's configuration folder
+// ($XDG_CONFIG_HOME/periwoxs/settings, by default ~/.config/periwoxs/settings).
+// The headless host never reads it.
 //
 // The file is a few "name=value" lines. Reading never fails: a missing,
 // unreadable or damaged file, or a line that makes no sense, gives the
@@ -20,6 +21,7 @@ namespace host {
 struct Settings {
   WindowPlace window;
   int volumePercent = 100;
+  bool mute = false;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -65,25 +66,23 @@ bool WavWriter::open(const std::string& path, std::string& error) {
   failed_ = false;
   failure_ = 0;
   tooLong_ = false;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
-    error = printablePath(path) + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!file_.open(path, OutputFile::Mode::replace, error)) return false;
+  fd_ = file_.descriptor();
   seekable_ = ::lseek(fd_, 0, SEEK_CUR) >= 0;
   const auto bytes = header(0);
   if (!writeAll(bytes.data(), bytes.size())) {
     error = printablePath(path) + ": " + std::strerror(failure_);
-    struct stat status {};
-    const bool regular = ::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(fd_);
-    fd_ = -1;
-    // Not even the header went in: no broken file stays behind (a device
-    // or a pipe is left alone).
-    if (regular) ::unlink(path.c_str());
+    // Not even the header went in: no broken file stays behind (an earlier
+    // file, a device or a pipe is left alone).
+    abandon();
     return false;
   }
   return true;
+}
+
+void WavWriter::abandon() {
+  file_.abandon();
+  fd_ = -1;
 }
 
 bool WavWriter::writeAll(const std::uint8_t* bytes, std::size_t count) {
@@ -155,24 +154,54 @@ void WavWriter::updateSizes() {
   if (!putAt(fd_, 4, 36 + dataBytes) || !putAt(fd_, 40, dataBytes)) failWrite(errno != 0 ? errno : EIO);
 }
 
+void WavWriter::appendSilence(std::uint64_t count) {
+  if (!accepting() || count == 0) return;
+  const std::uint64_t room = maxDataBytes / 2 - samples_;
+  if (count > room) {
+    count = room;
+    tooLong_ = true;
+  }
+  const auto end = static_cast<off_t>(headerBytes + (samples_ + count) * 2);
+  // A regular file grows by a hole, which reads as zeros; anything else is
+  // written zeros.
+  if (seekable_ && ::ftruncate(fd_, end) == 0 && ::lseek(fd_, end, SEEK_SET) == end) {
+    samples_ += count;
+    updateSizes();
+    return;
+  }
+  const std::array<std::int16_t, 4096> zeros{};
+  while (count > 0 && accepting()) {
+    const auto part = static_cast<std::size_t>(std::min<std::uint64_t>(count, zeros.size()));
+    append(std::span(zeros.data(), part));
+    count -= part;
+  }
+}
+
 bool WavWriter::finish(std::string& error) {
   if (fd_ < 0) return true;
   updateSizes();
   if (!seekable_) failWrite(ESPIPE);
-  if (::close(fd_) != 0) failWrite(errno);
   fd_ = -1;
   if (failed_ && !seekable_) {
+    std::string ignored;
+    file_.commit(ignored);
     error = printablePath(path_) + ": could not write the sizes into the sound file's header (" +
             std::strerror(ESPIPE) + ")";
     return false;
   }
   if (failed_) {
+    if (file_.keepOld()) {
+      error = printablePath(path_) + ": could not write all of the sound (" + std::strerror(failure_) +
+              "); the file is kept as it was before this run";
+      return false;
+    }
     char held[64];
     std::snprintf(held, sizeof held, "%.2f", static_cast<double>(samples_) / sampleRate);
     error = printablePath(path_) + ": could not write all of the sound (" + std::strerror(failure_) +
             "); the file holds its first " + held + " s";
     return false;
   }
+  if (!file_.commit(error)) return false;
   if (tooLong_) {
     error = printablePath(path_) + ": sound file full (4 GiB); the rest of the sound was not written";
     return false;

@@ -4,13 +4,16 @@
 // The header's sizes are brought up to date after every append, so the file
 // is a whole WAV of what it holds at any moment: also when the run is cut
 // short, and when a write fails half-way (the file is then cut back to its
-// last whole sample and the header says so).
+// last whole sample and the header says so). A file already under the name
+// stays as it was until the recording is finished (see OutputFile), and
+// also when a write fails.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "host/common/output_file.h"
 #include "host/host.h"
 
 namespace host {
@@ -24,9 +27,10 @@ class WavWriter {
   WavWriter& operator=(const WavWriter&) = delete;
   ~WavWriter();  // finishes the file if still open
 
-  // Creates (or replaces) the file and writes a header for no samples yet.
-  // On failure (the file cannot be created, or not even the header written)
-  // returns false and sets `error` to one line naming the file.
+  // Creates the file (the new one of a file already there) and writes a
+  // header for no samples yet. On failure (the file cannot be created, or not
+  // even the header written) returns false, leaves no file of its own behind
+  // and sets `error` to one line naming the file.
   bool open(const std::string& path, std::string& error);
   bool isOpen() const { return fd_ >= 0; }
   // Whether further samples still go into the file (not after a write
@@ -37,16 +41,23 @@ class WavWriter {
 
   // Appends samples. A write failure is kept and reported by `finish`.
   void append(std::span<const std::int16_t> samples);
+  // Appends `count` silent samples (zeros), as a hole in the file where the
+  // file system has them: a long silence costs no time to write.
+  void appendSilence(std::uint64_t count);
 
-  // Closes the file. Returns false and sets `error` when any write failed.
-  // Does nothing when not open.
+  // Closes the file and puts it in place. Returns false and sets `error`
+  // when any write failed. Does nothing when not open.
   bool finish(std::string& error);
+  // The run could not start: the file goes again, one that was there before
+  // stays as it was.
+  void abandon();
 
  private:
   bool writeAll(const std::uint8_t* bytes, std::size_t count);
   void updateSizes();
   void failWrite(int cause);
 
+  OutputFile file_;
   int fd_ = -1;
   std::string path_;
   bool seekable_ = false;

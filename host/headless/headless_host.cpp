@@ -9,7 +9,7 @@
 
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
-#include "host/headless/audio_clock.h"
+#include "host/virtual_time/audio_clock.h"
 
 namespace host {
 namespace {
@@ -21,17 +21,6 @@ constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
-
-std::FILE* openLog(const std::string& path, bool append, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), append ? "ab" : "wb");
-  if (file == nullptr) {
-    error = printablePath(path) + ": " + std::strerror(errno);
-    return nullptr;
-  }
-  // Line buffered: a run that stops abruptly still leaves every line it made.
-  std::setvbuf(file, nullptr, _IOLBF, 1 << 14);
-  return file;
 }
 
 }  // namespace
@@ -74,29 +63,31 @@ HeadlessHost::~HeadlessHost() {
 
 bool HeadlessHost::openOutputs(std::string& error) {
   const HostOptions& options = setup_.options;
-  // One that cannot be opened stops the run before it starts: the logs this
-  // call made new go again, so nothing of the run is left behind.
-  const auto giveUp = [&] {
-    const std::pair<std::FILE**, const std::string*> logs[] = {{&traceFile_, &options.tracePath},
-                                                               {&soundLogFile_, &options.soundLogPath}};
-    for (const auto& [file, path] : logs) {
-      if (*file == nullptr) continue;
-      std::fclose(*file);
-      *file = nullptr;
-      if (!setup_.appendLogs) std::remove(path->c_str());
-    }
+  const OutputFile::Mode mode = setup_.appendLogs ? OutputFile::Mode::append : OutputFile::Mode::replace;
+  // One that cannot be opened stops the run before it starts: the files this
+  // call made go again and those that were there stay as they were, so
+  // nothing of the run is left behind.
+  const auto giveUp = [&](const std::string& = {}) {
+    traceOut_.abandon();
+    soundLogOut_.abandon();
+    wav_.abandon();
+    traceFile_ = soundLogFile_ = nullptr;
     soundLog_.reset();
     if (!setup_.appendLogs) recorder_.discard();
     return false;
   };
   if (!setup_.recordingNote.empty()) warn(setup_.recordingNote);
   if (!options.tracePath.empty()) {
-    traceFile_ = openLog(options.tracePath, setup_.appendLogs, error);
-    if (traceFile_ == nullptr) return giveUp();
+    if (!traceOut_.open(options.tracePath, mode, error)) return giveUp();
+    traceFile_ = traceOut_.lineStream();
+    if (traceFile_ == nullptr) return giveUp(error = printablePath(options.tracePath) + ": " + std::strerror(errno));
   }
   if (!options.soundLogPath.empty()) {
-    soundLogFile_ = openLog(options.soundLogPath, setup_.appendLogs, error);
-    if (soundLogFile_ == nullptr) return giveUp();
+    if (!soundLogOut_.open(options.soundLogPath, mode, error)) return giveUp();
+    soundLogFile_ = soundLogOut_.lineStream();
+    if (soundLogFile_ == nullptr) {
+      return giveUp(error = printablePath(options.soundLogPath) + ": " + std::strerror(errno));
+    }
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
@@ -150,21 +141,27 @@ bool HeadlessHost::finishOutputs() {
     warn(error);
     outputFailed_ = true;
   }
-  auto closeLog = [&](std::FILE*& file, const std::string& path) {
+  auto closeLog = [&](OutputFile& out, std::FILE*& file, const std::string& path) {
     if (file == nullptr) return;
-    const bool failed = std::ferror(file) != 0;
-    if (std::fclose(file) != 0 || failed) {
-      warn(printablePath(path) + ": could not write the file");
+    file = nullptr;
+    if (std::ferror(out.lineStream()) != 0) {
+      warn(printablePath(path) + (out.keepOld() ? ": could not write the file; it is kept as it was before this run"
+                                                : ": could not write the whole file"));
+      outputFailed_ = true;
+      return;
+    }
+    std::string failure;
+    if (!out.commit(failure)) {
+      warn(failure);
       outputFailed_ = true;
     }
-    file = nullptr;
   };
   if (std::string recordError; !recorder_.finish(recordError)) {
     warn(recordError);
     outputFailed_ = true;
   }
-  closeLog(traceFile_, setup_.options.tracePath);
-  closeLog(soundLogFile_, setup_.options.soundLogPath);
+  closeLog(traceOut_, traceFile_, setup_.options.tracePath);
+  closeLog(soundLogOut_, soundLogFile_, setup_.options.soundLogPath);
   soundLog_.reset();
   return !outputFailed_;
 }

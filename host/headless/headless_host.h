@@ -30,14 +30,15 @@
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
-#include "host/common/recording.h"
+#include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/resume_state.h"
-#include "host/headless/script.h"
-#include "host/headless/script_schedule.h"
 #include "host/headless/snapshot.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "host/virtual_time/recording.h"
+#include "host/virtual_time/script.h"
+#include "host/virtual_time/script_schedule.h"
 
 namespace host {
 
@@ -130,7 +131,9 @@ class HeadlessHost final : public HostBase {
   std::vector<std::int16_t> sampleBuffer_;
   WavWriter wav_;
   std::unique_ptr<FileSoundLog> soundLog_;
-  std::FILE* soundLogFile_ = nullptr;
+  OutputFile soundLogOut_;
+  OutputFile traceOut_;
+  std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
   Recorder recorder_;
   bool outputFailed_ = false;

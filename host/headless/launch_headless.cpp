@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/common/file_identity.h"
 #include "host/common/quoted.h"
 
 namespace host {
@@ -120,6 +121,17 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   std::error_code status;
   if (!std::filesystem::is_directory(options.snapshotDir, status)) {
     error = "--snapshot-dir: " + printablePath(options.snapshotDir) + " is not a folder";
+    return nullptr;
+  }
+
+  // No output may land on an input or on another output: checked before any
+  // file is opened for writing, so a refused run touches nothing.
+  std::vector<std::string> snapshots;
+  for (const ScriptEvent& event : setup.events) {
+    if (event.action == ScriptAction::snapshot) snapshots.push_back(event.name);
+  }
+  if (const std::optional<std::string> clash = runPathClash(options, snapshots)) {
+    error = *clash;
     return nullptr;
   }
 

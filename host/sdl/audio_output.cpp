@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#ifdef __linux__
+#include <pthread.h>
+#endif
+
 namespace host::sdl {
 
 namespace {
@@ -103,28 +107,21 @@ void AudioOutput::unlock() { sourceLock_.unlock(); }
 
 void AudioOutput::awaitBuffer() {
   std::unique_lock wait(bufferMutex_);
-  const std::uint64_t before = buffersDone_.load();
-  bufferSignal_.wait_for(wait, bufferWaitLimit, [&] { return buffersDone_.load() != before; });
+  const std::uint64_t before = buffersDone_;
+  bufferSignal_.wait_for(wait, bufferWaitLimit, [&] { return buffersDone_ != before; });
 }
 
 void AudioOutput::close() {
+  {
+    std::lock_guard hold(restMutex_);
+    closing_ = true;
+  }
+  restSignal_.notify_all();
   if (device_ != 0) {
-    {
-      std::lock_guard hold(restMutex_);
-      closing_ = true;
-    }
-    restSignal_.notify_all();
     SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
-  if (silentClock_.joinable()) {
-    {
-      std::lock_guard stop(stopMutex_);
-      stopping_ = true;
-    }
-    stopSignal_.notify_all();
-    silentClock_.join();
-  }
+  if (silentClock_.joinable()) silentClock_.join();
 }
 
 void AudioOutput::deviceCallback(void* self, std::uint8_t* stream, int bytes) {
@@ -203,19 +200,27 @@ void AudioOutput::passUnheard(std::uint64_t samples) {
 }
 
 void AudioOutput::bufferDone() {
-  buffersDone_.fetch_add(1);
+  {
+    // Under the lock, so that a waiter between its check and its sleep
+    // cannot miss it.
+    std::lock_guard hold(bufferMutex_);
+    ++buffersDone_;
+  }
   bufferSignal_.notify_all();
 }
 
 void AudioOutput::runSilentClock() {
+#ifdef __linux__
+  pthread_setname_np(pthread_self(), "silent clock");
+#endif
   const auto start = std::chrono::steady_clock::now();
   std::uint64_t done = 0;
   auto wakeAt = start;
   for (;;) {
     wakeAt += silentClockStep;
     {
-      std::unique_lock wait(stopMutex_);
-      if (stopSignal_.wait_until(wait, wakeAt, [&] { return stopping_; })) return;
+      std::unique_lock wait(restMutex_);
+      if (restSignal_.wait_until(wait, wakeAt, [&] { return closing_; })) return;
     }
     const std::uint64_t due = samplesIn(std::chrono::steady_clock::now() - start);
     {

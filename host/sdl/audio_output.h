@@ -81,8 +81,9 @@ class AudioOutput {
 
   std::uint32_t device_ = 0;  // 0: no device
 
-  // While the sound is idle the device thread rests between buffers;
-  // taking the audio lock or closing wakes it.
+  // While the sound is idle the device thread rests between buffers, and
+  // the silent clock sleeps between its steps; taking the audio lock wakes
+  // the first, closing wakes both.
   std::mutex restMutex_;
   std::condition_variable restSignal_;
   bool wakeRequested_ = false;                                         // under restMutex_
@@ -92,19 +93,17 @@ class AudioOutput {
   std::array<std::int16_t, 1024> silence_{};
 
   // Held while the source is called and while the program changes it (the
-  // audio lock), with a device or without one.
-  std::recursive_mutex sourceLock_;
+  // audio lock), with a device or without one. Not recursive: the program
+  // takes it once around each change and never calls back in meanwhile.
+  std::mutex sourceLock_;
   bool opened_ = false;
   // Without a device: the clock thread.
   std::thread silentClock_;
-  std::mutex stopMutex_;
-  std::condition_variable stopSignal_;
-  bool stopping_ = false;
   std::vector<std::int16_t> silentBuffer_;
 
   // Each finished buffer bumps the count and wakes awaitBuffer.
-  std::atomic<std::uint64_t> buffersDone_{0};
   std::mutex bufferMutex_;
+  std::uint64_t buffersDone_ = 0;  // under bufferMutex_
   std::condition_variable bufferSignal_;
 };
 

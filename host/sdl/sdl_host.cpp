@@ -4,9 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -19,6 +17,7 @@
 #include "host/common/stop_signals.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
+#include "host/sdl/timing_log.h"
 
 namespace host::sdl {
 
@@ -43,16 +42,6 @@ constexpr auto blankPageDelay = std::chrono::milliseconds(250);
 constexpr std::uint64_t longIdle_us = 200'000;
 constexpr std::uint64_t longIdleWait_us = 10'000;
 
-// PERIWOXS_SDL_TIMING=1 prints start-up and key timings on standard error.
-bool timingsWanted() {
-  const char* timing = std::getenv("PERIWOXS_SDL_TIMING");
-  return timing != nullptr && std::strcmp(timing, "1") == 0;
-}
-
-long long microsecondsBetween(Clock::time_point from, Clock::time_point to) {
-  return std::chrono::duration_cast<std::chrono::microseconds>(to - from).count();
-}
-
 // Copies the rows of `changed` that differ from `picture` into it; returns
 // the part that really differed.
 PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegion& changed,
@@ -75,18 +64,6 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
   return differed;
 }
 
-long long realtimeNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
-
-// One step of the start-up done, for the start-up measuring script: the
-// wall clock, to set against the moment the program was launched.
-void markStartup(bool wanted, const char* step, long long realtime = realtimeNanoseconds()) {
-  if (wanted) std::fprintf(stderr, "timing: start-up %s (realtime %lld ns)\n", step, realtime);
-}
-
 }  // namespace
 
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
@@ -95,12 +72,12 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
       window_(std::move(window)),
       wakeEvent_(wakeEvent),
       started_(started),
+      timing_(TimingLog::wanted(), started),
       wav_(std::move(wav)),
       recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
       audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::string(),
              [this](std::string_view line) { warn(line); }) {
   setProgramName(options.programName);
-  printTimings_ = timingsWanted();
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   if (recording_) drainBuffer_.resize(4096);
 }
@@ -123,11 +100,8 @@ int SdlHost::run(const std::function<Ending()>& program) {
   // Setting up drawing takes a while; the program starts meanwhile.
   std::string error;
   const bool drawing = window_->startDrawing(error);
-  markStartup(printTimings_, "drawing set up");
-  if (printTimings_) {
-    std::fprintf(stderr, "timing: drawing set up %.1f ms after start\n",
-                 microsecondsBetween(started_, Clock::now()) / 1000.0);
-  }
+  timing_.startupStep("drawing set up");
+  timing_.reached("drawing set up");
   if (!drawing) {
     warn("cannot draw into the window: " + error);
     input_.requestClose();
@@ -163,7 +137,7 @@ void SdlHost::shutDown() {
 void SdlHost::saveWindowSettings() {
   if (settingsPath_.empty()) return;
   std::string error;
-  if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent}, error)) {
+  if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent, options_.mute}, error)) {
     warn("the window's settings were not kept: " + error);
   }
 }
@@ -221,13 +195,7 @@ void SdlHost::runEventLoop() {
       nextRedraw = drawStart + redrawSpacing;
       if (!firstFrameShown_ && programPictureTaken_) {
         firstFrameShown_ = true;
-        if (printTimings_) {
-          std::fprintf(stderr,
-                       "timing: first frame shown %.1f ms after start, %.1f ms after the program presented it "
-                       "(realtime %lld ns)\n",
-                       microsecondsBetween(started_, Clock::now()) / 1000.0,
-                       microsecondsBetween(firstPictureAt_, Clock::now()) / 1000.0, realtimeNanoseconds());
-        }
+        timing_.firstFrameShown();
       }
     }
     // The sound starts right after the first picture is up.
@@ -245,10 +213,10 @@ void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
   if (!due) return;
   // Muted, the sound server is not even asked (no stream is opened either).
   if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audio_.setUnavailable(SDL_GetError());
-  markStartup(printTimings_, "audio started");
+  timing_.startupStep("audio started");
   audio_.open();
   audioOpened_.store(true);
-  markStartup(printTimings_, "audio device open");
+  timing_.startupStep("audio device open");
 }
 
 void SdlHost::handle(const SDL_Event& event) {
@@ -372,7 +340,8 @@ void SdlHost::throwIfClosing() {
 }
 
 std::uint64_t SdlHost::sinceStart_us() const {
-  return static_cast<std::uint64_t>(std::max<long long>(microsecondsBetween(started_, Clock::now()), 0));
+  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started_).count();
+  return static_cast<std::uint64_t>(std::max<long long>(since, 0));
 }
 
 void SdlHost::emptyPoll() {
@@ -400,22 +369,14 @@ void SdlHost::present(const Frame& frame) {
       changed = copyChangedRows(frame.indices, frame.changed, pictureIndices_);
       if (changed.empty()) return;
     }
-    if (!havePicture_) {
-      firstPictureAt_ = Clock::now();
-      markStartup(printTimings_, "program's first picture");
-    }
+    if (!havePicture_) timing_.firstPicture();
     pictureChanged_.add(changed);
     picturePalette_ = frame.palette;
     havePicture_ = true;
     wakeLoop = !pictureWaiting_;
     pictureWaiting_ = true;
   }
-  // The first few only: enough to time the title, never a stream of lines.
-  if (printTimings_ && picturesTimed_ < 10) {
-    ++picturesTimed_;
-    std::fprintf(stderr, "timing: new picture %.1f ms after start\n",
-                 microsecondsBetween(started_, Clock::now()) / 1000.0);
-  }
+  timing_.pictureMade();
   if (wakeLoop) wakeEventLoop();
 }
 
@@ -429,12 +390,7 @@ std::optional<BiosKey> SdlHost::takeKey() {
     if (!taken) return std::nullopt;
   }
   idleRule_.activity(sinceStart_us());
-  if (printTimings_) {
-    std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", taken->key.charCode, taken->key.scanCode,
-                 microsecondsBetween(taken->arrival, Clock::now()));
-    std::fprintf(stderr, "timing: key arrived %.1f ms after start\n",
-                 microsecondsBetween(started_, taken->arrival) / 1000.0);
-  }
+  timing_.keyTaken(taken->key, taken->arrival);
   return taken->key;
 }
 
@@ -526,14 +482,14 @@ namespace host {
 
 std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error) {
   const auto started = std::chrono::steady_clock::now();
-  const bool timings = sdl::timingsWanted();
-  const long long hostStarts = sdl::realtimeNanoseconds();
+  const sdl::TimingLog timing(sdl::TimingLog::wanted(), started);
+  const long long hostStarts = sdl::TimingLog::realtimeNow_ns();
   std::string cause;
   if (!sdl::startVideo(cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     return nullptr;
   }
-  const long long videoStarted = sdl::realtimeNanoseconds();
+  const long long videoStarted = sdl::TimingLog::realtimeNow_ns();
   // An output file that cannot be opened stops the run before the window
   // opens.
   std::unique_ptr<WavWriter> wav;
@@ -545,8 +501,8 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     }
   }
   // (Printed only now, so that a refusal above stays one line.)
-  sdl::markStartup(timings, "host starts", hostStarts);
-  sdl::markStartup(timings, "video started", videoStarted);
+  timing.startupStep("host starts", hostStarts);
+  timing.startupStep("video started", videoStarted);
   // What the command line leaves open comes from the last run's settings.
   HostOptions effective = options;
   const std::string settings = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
@@ -563,16 +519,13 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     SDL_Quit();
     return nullptr;
   }
-  sdl::markStartup(timings, "window open");
+  timing.startupStep("window open");
   Uint32 wakeEvent = SDL_RegisterEvents(1);
   if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
   SDL_StartTextInput();
   // The audio subsystem starts later, on the main thread, once the first
   // picture is up.
-  if (timings) {
-    std::fprintf(stderr, "timing: window open %.1f ms after start\n",
-                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
-  }
+  timing.reached("window open");
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
   host->keepSettingsIn(settings);
   return host;

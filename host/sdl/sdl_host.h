@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The SDL2 host: a real window, sound card, keyboard and mouse, wall-clock
 // time. The program runs on a thread of its own; the main thread runs the
-// window's event loop and draws.
+// window's event loop and draws. THREADS.md beside this file says which
+// thread owns what and which lock guards what.
 #pragma once
 
 #include <array>
@@ -16,13 +17,14 @@
 
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
+#include "host/common/keyboard_translator.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/input_state.h"
-#include "host/sdl/keyboard_translator.h"
 #include "host/sdl/pass_deadline.h"
 #include "host/sdl/sample_ring.h"
+#include "host/sdl/timing_log.h"
 #include "host/sdl/window.h"
 
 union SDL_Event;
@@ -85,8 +87,7 @@ class SdlHost final : public HostBase {
   std::unique_ptr<Window> window_;
   std::uint32_t wakeEvent_;
   std::chrono::steady_clock::time_point started_;
-  bool printTimings_ = false;
-  int picturesTimed_ = 0;  // program thread
+  TimingLog timing_;
 
   InputState input_;
   KeyboardTranslator keyboard_;  // main thread
@@ -100,7 +101,6 @@ class SdlHost final : public HostBase {
   PageRegion pictureChanged_;  // changed since the window last took it
   bool pictureWaiting_ = false;
   bool havePicture_ = false;
-  std::chrono::steady_clock::time_point firstPictureAt_;
   bool programPictureTaken_ = false;  // main thread: a picture of the program's is up
   bool firstFrameShown_ = false;
   bool windowNeedsDraw_ = false;  // main thread: the window lost its picture

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "host/sdl/keyboard_translator.h"
+#include "host/common/keyboard_translator.h"
 
 namespace host::sdl {
 

@@ -105,7 +105,7 @@ void Window::noteChange() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (width >= minimumWindowWidth && height >= minimumWindowHeight) {
+  if (windowSizeAllowed(width, height)) {
     windowed_.width = width;
     windowed_.height = height;
   }
@@ -121,7 +121,7 @@ void Window::noteChange() {
     x -= left;
     y -= top;
   }
-  windowed_.position = std::pair{x, y};
+  if (windowPositionAllowed(x, y)) windowed_.position = std::pair{x, y};
 }
 
 void Window::pointerAt(int x, int y) {

@@ -65,8 +65,8 @@ char letterOrDigitOf(std::string_view key, std::string_view code) {
 
 }  // namespace
 
-sdl::KeyPress domKeyPress(std::string_view key, std::string_view code, DomModifiers modifiers) {
-  sdl::KeyPress press;
+KeyPress domKeyPress(std::string_view key, std::string_view code, DomModifiers modifiers) {
+  KeyPress press;
   press.named = namedKeyOf(key, code);
   press.modifiers = KeyModifiers{modifiers.shift, modifiers.ctrl, modifiers.alt};
   if (!press.named && modifiers.ctrl && modifiers.alt) {

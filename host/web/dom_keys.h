@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
+#include "host/common/keyboard_translator.h"
 #include "host/common/pc_keys.h"
-#include "host/sdl/keyboard_translator.h"
 
 namespace host::web {
 
@@ -26,7 +26,7 @@ struct DomModifiers {
 // from the physical `code` "KeyA"/"Digit1"), and the modifiers. Ctrl and Alt
 // held together stand for AltGr, which types layout characters: they are
 // dropped for keys without a name.
-sdl::KeyPress domKeyPress(std::string_view key, std::string_view code, DomModifiers modifiers);
+KeyPress domKeyPress(std::string_view key, std::string_view code, DomModifiers modifiers);
 
 // The text a keydown types: `key` when it is one character, else empty.
 std::string_view domTypedText(std::string_view key);

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <limits>
 
-#include "host/headless/audio_clock.h"
+#include "host/virtual_time/audio_clock.h"
 #include "host/web/page_calls.h"
 
 namespace host::web {
@@ -197,7 +197,7 @@ void WebHost::pushKey(BiosKey key) { keys_.push(key); }
 void WebHost::keyDown(std::string_view key, std::string_view code, DomModifiers modifiers, bool& consumed) {
   consumed = false;
   if (isBrowserShortcut(key, modifiers)) return;
-  const sdl::KeyPress press = domKeyPress(key, code, modifiers);
+  const KeyPress press = domKeyPress(key, code, modifiers);
   std::vector<BiosKey> strokes;
   if (const std::optional<BiosKey> stroke = keyboard_.keyDown(press)) {
     strokes.push_back(*stroke);

@@ -34,10 +34,10 @@
 #include "host/common/host_base.h"
 #include "host/common/idle_rule.h"
 #include "host/common/key_buffer.h"
-#include "host/headless/script.h"
-#include "host/headless/script_schedule.h"
+#include "host/common/keyboard_translator.h"
 #include "host/host.h"
-#include "host/sdl/keyboard_translator.h"
+#include "host/virtual_time/script.h"
+#include "host/virtual_time/script_schedule.h"
 #include "host/web/dom_keys.h"
 
 namespace host::web {
@@ -130,7 +130,7 @@ class WebHost final : public HostBase {
 
   // Input.
   KeyBuffer<> keys_;
-  sdl::KeyboardTranslator keyboard_;
+  KeyboardTranslator keyboard_;
   ButtonLatch buttons_;
   std::int16_t mouseX_ = 0;
   std::int16_t mouseY_ = 0;

@@ -2,32 +2,15 @@
 # The web site: the game and its companion compiled with Emscripten into one
 # page, build-web/site/ (index.html, its script, style and the game's
 # WebAssembly). Included from the top-level CMakeLists.txt with PERIWOXS_WEB;
-# the layers console, board and game are the desktop's.
+# the layers console, board and game are the desktop's, the host is host_web
+# (host/web/CMakeLists.txt).
 
 set(PERIWOXS_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 file(MAKE_DIRECTORY ${PERIWOXS_SITE_DIR})
 
-# The web host, and what it shares with the other hosts: the host base, the
-# PC key codes, the key translation and the headless script format.
-add_library(host STATIC
-  host/web/web_host.cpp
-  host/web/page_exports.cpp
-  host/web/page_settings.cpp
-  host/web/dom_keys.cpp
-  host/common/host_base.cpp
-  host/common/local_files.cpp
-  host/common/exec_program.cpp
-  host/common/pc_keys.cpp
-  host/common/quoted.cpp
-  host/headless/script.cpp
-  host/headless/script_schedule.cpp
-  host/sdl/keyboard_translator.cpp
-  host/sdl/pc_charset.cpp)
-target_include_directories(host PUBLIC ${CMAKE_SOURCE_DIR})
-
 set(PAGE_LIBRARY ${CMAKE_SOURCE_DIR}/host/web/page_library.js)
 add_executable(periwoxs apps/web/main.cpp apps/credit/credits.cpp)
-target_link_libraries(periwoxs PRIVATE game host)
+target_link_libraries(periwoxs PRIVATE game host_web)
 set_target_properties(periwoxs PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PERIWOXS_SITE_DIR} SUFFIX ".js"
                       LINK_DEPENDS ${PAGE_LIBRARY})
 # Asyncify lets every wait of the program hand the thread back to the page.

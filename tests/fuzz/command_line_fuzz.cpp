@@ -2,8 +2,11 @@
 // The host options: any argument list either runs, prints help, or is refused
 // with a message; a time of day parses only into a valid clock reading; and
 // the state a headless run hands over decodes only into what encodes back to
-// the same state. The input is the arguments, separated by NUL bytes.
+// the same state; a window's state, whatever it is, is taken by the program
+// it is handed to. The input is the arguments, separated by NUL bytes.
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "fuzz_support.h"
 #include "host/common/command_line.h"
@@ -32,6 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (const std::optional<host::ResumeState> state = host::decodeResumeState(words.back())) {
     if (host::decodeResumeState(host::encodeResumeState(*state)) != state) std::abort();
+  }
+
+  // Whatever state a window is in (here one made of the input's first
+  // bytes), the program started in its place takes what it is handed.
+  std::int32_t numbers[4];
+  if (size > sizeof numbers) {
+    std::memcpy(numbers, data, sizeof numbers);
+    const std::uint8_t flags = data[sizeof numbers];
+    host::WindowPlace window{(flags & 1) != 0, numbers[0], numbers[1], std::nullopt};
+    if ((flags & 2) != 0) window.position = std::pair{numbers[2], numbers[3]};
+    const std::vector<std::string> passOn = host::windowPassOn(flags % 101, (flags & 4) != 0, window);
+    std::vector<const char*> next{"CREDIT.EXE"};
+    for (const std::string& word : passOn) next.push_back(word.c_str());
+    if (!host::parseCommandLine(static_cast<int>(next.size()), next.data(), "CREDIT.EXE").run) std::abort();
   }
   return 0;
 }

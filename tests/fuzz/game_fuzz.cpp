@@ -16,7 +16,7 @@
 #include "fuzz_support.h"
 #include "game/steps.h"
 #include "host/headless/headless_host.h"
-#include "host/headless/script.h"
+#include "host/virtual_time/script.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/common/button_latch.h"
-#include "host/sdl/input_state.h"
 #include "tests/host/headless_fixture.h"
 
 namespace {
@@ -49,14 +48,6 @@ TEST(ButtonLatch, TheHeadlessHostLatchesAClickBetweenTwoPolls) {
   host->letPass(std::chrono::milliseconds(20));
   EXPECT_EQ(host->mouse().buttons, 1);
   EXPECT_EQ(host->mouse().buttons, 0);
-}
-
-TEST(ButtonLatch, TheWindowsInputLatchesAClickBetweenTwoPolls) {
-  host::sdl::InputState input;
-  input.setMouse(host::MouseReading{5, 6, 1});
-  input.setMouse(host::MouseReading{5, 6, 0});
-  EXPECT_EQ(input.mouse().buttons, 1);
-  EXPECT_EQ(input.mouse().buttons, 0);
 }
 
 }  // namespace

@@ -39,6 +39,16 @@ TEST(CommandLine, BadOptionsAreNamedAndGiveStatusTwo) {
       {{"--fullscreen", "--windowed"}, "exclude each other"},
       {{"--wav"}, "--wav needs a value: FILE"},
       {{"--volume"}, "--volume needs a value: 0..100"},
+      {{"--wav", ""}, "--wav needs a name"},
+      {{"--headless", "--wav", ""}, "--wav needs a name"},
+      {{"--mute", "--unmute"}, "--mute and --unmute exclude each other"},
+      // One rule for a window's size: from 320x240 to 16384x16384.
+      {{"--window-size", "319x240"}, "--window-size: '319x240' is not a size WIDTHxHEIGHT from 320x240"},
+      {{"--window-size", "320x239"}, "--window-size: '320x239'"},
+      {{"--window-size", "16385x240"}, "--window-size: '16385x240'"},
+      {{"--window-size", "320x16385"}, "--window-size: '320x16385'"},
+      {{"--window-size", "-320x240"}, "--window-size: '-320x240'"},
+      {{"--window-position", "16385,0"}, "--window-position: '16385,0'"},
   };
   for (const Case& c : cases) {
     const host::CommandLine line = parse(c.words);
@@ -109,7 +119,7 @@ TEST(CommandLine, WindowOptionsArePassedOn) {
   // The window as it stands at the hand-off reads back as the same window.
   const host::WindowPlace window{false, 1024, 768, std::pair{-20, 40}};
   const std::vector<std::string> passOn = host::windowPassOn(70, false, window);
-  EXPECT_EQ(passOn, (std::vector<std::string>{"--volume", "70", "--windowed", "--window-size", "1024x768",
+  EXPECT_EQ(passOn, (std::vector<std::string>{"--volume", "70", "--unmute", "--windowed", "--window-size", "1024x768",
                                               "--window-position", "-20,40"}));
   const host::CommandLine next = parse(passOn);
   ASSERT_TRUE(next.run) << next.error;
@@ -122,6 +132,106 @@ TEST(CommandLine, WindowOptionsArePassedOn) {
   const host::CommandLine plain = parse({});
   ASSERT_TRUE(plain.run);
   EXPECT_EQ(plain.options.startTime.hours, 12);
+}
+
+TEST(CommandLine, WindowSizesFromTheSmallestToTheLargestAreTaken) {
+  struct Case {
+    const char* size;
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{"320x240", 320, 240}, Case{"400x300", 400, 300}, Case{"320x16384", 320, 16384},
+                        Case{"16384x240", 16384, 240}}) {
+    const host::CommandLine line = parse({"--window-size", c.size});
+    ASSERT_TRUE(line.run) << c.size << ": " << line.error;
+    EXPECT_EQ(line.options.windowWidth, c.width) << c.size;
+    EXPECT_EQ(line.options.windowHeight, c.height) << c.size;
+  }
+}
+
+TEST(CommandLine, MuteAndUnmuteAreGivenOrLeftToTheSettings) {
+  const host::CommandLine open = parse({});
+  ASSERT_TRUE(open.run);
+  EXPECT_FALSE(open.options.muteGiven);
+  const host::CommandLine muted = parse({"--mute"});
+  ASSERT_TRUE(muted.run);
+  EXPECT_TRUE(muted.options.mute);
+  EXPECT_TRUE(muted.options.muteGiven);
+  const host::CommandLine unmuted = parse({"--unmute"});
+  ASSERT_TRUE(unmuted.run);
+  EXPECT_FALSE(unmuted.options.mute);
+  EXPECT_TRUE(unmuted.options.muteGiven);
+}
+
+// Whatever state the window is in at the hand-off, the companion takes the
+// options it is handed; what is within the window rule comes back the same,
+// and a size or a place beyond it is left for the companion to choose.
+TEST(CommandLine, TheCompanionTakesEveryStateHandedOver) {
+  using host::WindowPlace;
+  struct Case {
+    WindowPlace window;
+    bool mute;
+    WindowPlace expected;  // as the companion reads it
+  };
+  const Case cases[] = {
+      {WindowPlace{false, 320, 240, std::pair{0, 0}}, false, WindowPlace{false, 320, 240, std::pair{0, 0}}},
+      {WindowPlace{true, 400, 300, std::nullopt}, true, WindowPlace{true, 400, 300, std::nullopt}},
+      {WindowPlace{false, 16384, 16384, std::pair{-16384, 16384}}, false,
+       WindowPlace{false, 16384, 16384, std::pair{-16384, 16384}}},
+      // Not known, or beyond the rule (a tiny or a huge desktop's default,
+      // a place far off): left out.
+      {WindowPlace{false, 0, 0, std::nullopt}, false, WindowPlace{false, 0, 0, std::nullopt}},
+      {WindowPlace{false, 319, 240, std::pair{16385, 0}}, false, WindowPlace{false, 0, 0, std::nullopt}},
+      {WindowPlace{true, 320, 239, std::pair{0, -16385}}, true, WindowPlace{true, 0, 0, std::nullopt}},
+      {WindowPlace{false, 32768, 24576, std::pair{5, 6}}, false, WindowPlace{false, 0, 0, std::pair{5, 6}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> passOn = host::windowPassOn(55, c.mute, c.window);
+    std::string words;
+    for (const std::string& word : passOn) words += word + " ";
+    SCOPED_TRACE(words);
+    const host::CommandLine line = parse(passOn);
+    ASSERT_TRUE(line.run) << line.error;
+    const host::HostOptions& options = line.options;
+    EXPECT_EQ(options.volumePercent, 55);
+    EXPECT_EQ(options.mute, c.mute);
+    EXPECT_TRUE(options.muteGiven);
+    EXPECT_EQ((WindowPlace{options.fullscreen, options.windowWidth, options.windowHeight, options.windowPosition}),
+              c.expected);
+  }
+}
+
+// The parser, --help and --list-options all come from the one table.
+TEST(CommandLine, EveryOptionOfTheTableIsParsedHelpedAndListed) {
+  const std::string help = parse({"--help"}).output;
+  const host::CommandLine listed = parse({"--list-options"});
+  EXPECT_FALSE(listed.run);
+  EXPECT_EQ(listed.exitStatus, 0);
+  EXPECT_EQ(listed.output, host::optionListText());
+  for (const host::OptionEntry& entry : host::optionTable()) {
+    const std::string names(entry.names);
+    const std::string name = names.substr(names.rfind(' ') + 1);  // the long name
+    SCOPED_TRACE(name);
+    const std::string argument(entry.argument);
+    const bool hidden = entry.text.empty();
+    const std::string head = names + (argument.empty() ? "" : " " + argument);
+    EXPECT_EQ(help.find("\n  " + head + " ") != std::string::npos, !hidden) << help;
+    const std::string line = name + (argument.empty() ? "" : " " + argument);
+    EXPECT_EQ(("\n" + listed.output).find("\n" + line + "\n") != std::string::npos, !hidden) << listed.output;
+    if (!argument.empty()) {
+      const host::CommandLine bare = parse({"--headless", name});
+      EXPECT_EQ(bare.exitStatus, 2);
+      EXPECT_NE(bare.error.find(name + " needs a value: " + argument), std::string::npos) << bare.error;
+    }
+    std::vector<std::string> words{name};
+    if (!argument.empty()) words.push_back("x");
+    const host::CommandLine windowed = parse(words);
+    if (entry.headlessOnly) {
+      EXPECT_NE(windowed.error.find(name + " needs --headless"), std::string::npos) << windowed.error;
+    } else {
+      EXPECT_EQ(windowed.error.find("needs --headless"), std::string::npos) << windowed.error;
+    }
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sdl/keyboard_translator.h"
+#include "host/common/keyboard_translator.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ using host::web::DomModifiers;
 // The keystrokes one keydown makes, as the web host makes them: the key by
 // itself, or the text it types.
 std::vector<BiosKey> strokesOf(const std::string& key, const std::string& code, DomModifiers modifiers) {
-  host::sdl::KeyboardTranslator translator;
-  const host::sdl::KeyPress press = host::web::domKeyPress(key, code, modifiers);
+  host::KeyboardTranslator translator;
+  const host::KeyPress press = host::web::domKeyPress(key, code, modifiers);
   if (const std::optional<BiosKey> stroke = translator.keyDown(press)) return {*stroke};
   return translator.typed(host::web::domTypedText(key));
 }

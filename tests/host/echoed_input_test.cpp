@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/common/quoted.h"
-#include "host/headless/script.h"
+#include "host/virtual_time/script.h"
 
 namespace {
 
@@ -29,6 +29,15 @@ TEST(EchoedInput, ControlCodesAndBrokenUtf8AreEscapedPrintableTextStays) {
        "\\xC2\\x9B2J"},            // the C1 control CSI
       {"\xff\xc3", "\\xFF\\xC3"},  // not UTF-8
       {"\xc0\xaf", "\\xC0\\xAF"},  // an overlong form
+      // Characters that show nothing or turn the line around: by code point.
+      {"abc\xe2\x80\xaexyz", "abc\\u202Exyz"},  // right-to-left override
+      {"\xef\xbb\xbf"
+       "0",
+       "\\uFEFF0"},  // byte-order mark
+      {"a\xe2\x80\x8b"
+       "b\xc2\xad",
+       "a\\u200Bb\\u00AD"},                 // zero-width space, soft hyphen
+      {"\xf3\xa0\x80\x81", "\\U000E0001"},  // a tag character
   };
   for (const Case& c : cases) {
     EXPECT_EQ(host::printable(c.input), c.shown);
@@ -47,6 +56,18 @@ TEST(EchoedInput, LongTextIsCutShort) {
 TEST(EchoedInput, AScriptErrorEchoesTheBadWordEscapedAndShort) {
   const host::ParsedScript script = host::parseScript("100 key \x1b[2J\0x\n"s, "my\nscript");
   EXPECT_EQ(script.error, "my\\nscript:1: unknown key '\\x1B[2J\\x00x'");
+  // A byte-order mark at the start of the file is taken; one anywhere else
+  // is shown.
+  EXPECT_EQ(host::parseScript("\xef\xbb\xbf"
+                              "0 key 1\n",
+                              "s")
+                .error,
+            "");
+  EXPECT_EQ(host::parseScript("0 key 1\n\xef\xbb\xbf"
+                              "5 key 1\n",
+                              "s")
+                .error,
+            "s:2: bad time '\\uFEFF5' (milliseconds, +N or @step+N)");
   const host::ParsedScript huge = host::parseScript("100 " + std::string(10'000'000, 'w') + "\n", "s");
   EXPECT_LT(huge.error.size(), 200u);
 }

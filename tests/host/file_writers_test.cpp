@@ -214,4 +214,36 @@ TEST(WavWriter, AFileWhoseHeaderCannotBeWrittenIsReportedAtOnce) {
   EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
+// A recording over a file that is there already: the old file stays as it
+// was until the new one is whole, also when a write fails part way; a link
+// to it stays a link, and the file it leads to is the one replaced.
+TEST(WavWriter, AnEarlierFileStaysUntilTheNewOneIsWhole) {
+  const ScratchFolder folder("wav_replace");
+  const auto path = (folder / "sound.wav").string();
+  const auto link = (folder / "link.wav").string();
+  std::filesystem::create_symlink("sound.wav", link);
+  const std::vector<std::int16_t> samples(4000, 7);
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "a write fails" : "all is written");
+    std::ofstream(path) << "earlier";
+    host::WavWriter wav;
+    std::string error;
+    {
+      const FileSizeLimit limit(fails ? 4096 : RLIM_INFINITY);
+      ASSERT_TRUE(wav.open(link, error)) << error;
+      wav.append(samples);
+      EXPECT_EQ(headless_test::fileText(path), "earlier") << "while the new file is written";
+      EXPECT_EQ(wav.finish(error), !fails);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    if (fails) {
+      EXPECT_EQ(headless_test::fileText(path), "earlier");
+      EXPECT_NE(error.find("kept as it was"), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(path), 44u + 2 * samples.size());
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2) << "a temporary file was left";
+  }
+}
+
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "host/headless/headless_host.h"
-#include "host/headless/script.h"
+#include "host/virtual_time/script.h"
 
 namespace headless_test {
 

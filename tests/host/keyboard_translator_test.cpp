@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The SDL2 host's keyboard: key presses and typed text as PC keystrokes, and
-// the 15-key buffer between the event loop and the program.
-#include <SDL.h>
+// The keyboard of the window and the page: key presses and typed text as PC
+// keystrokes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include "host/common/keyboard_translator.h"
+#include "host/common/pc_charset.h"
 
-#include "host/sdl/input_state.h"
-#include "host/sdl/keyboard_translator.h"
-#include "host/sdl/pc_charset.h"
-#include "host/sdl/sdl_key_press.h"
-
-namespace host::sdl {
+namespace host {
 namespace {
 
 constexpr KeyModifiers none{};
@@ -112,66 +106,5 @@ TEST(SdlPcCharset, UnicodeToThePcCharacterSet) {
             (std::vector<unsigned char>{'a', 'b', '(', 'c'}));
 }
 
-TEST(SdlMouseButtons, EachWindowButtonIsItsPcButtonBit) {
-  const struct {
-    std::uint8_t sdlButton;
-    std::uint16_t expected;
-  } cases[] = {
-      {SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4},
-      {SDL_BUTTON_X1, 0},   {SDL_BUTTON_X2, 0},    {0, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(pcButtonOf(c.sdlButton), c.expected) << int(c.sdlButton);
-}
-
-TEST(SdlInputState, KeyBufferHoldsFifteenKeysInOrder) {
-  InputState input;
-  for (std::uint8_t i = 0; i < 20; ++i) {
-    EXPECT_EQ(input.pushKey(BiosKey{static_cast<std::uint8_t>('a' + i), 0}), i < 15) << int(i);
-  }
-  for (std::uint8_t i = 0; i < 15; ++i) {
-    const auto taken = input.takeKey();
-    ASSERT_TRUE(taken.has_value());
-    EXPECT_EQ(taken->key.charCode, 'a' + i);
-  }
-  EXPECT_FALSE(input.takeKey().has_value());
-  EXPECT_TRUE(input.pushKey(BiosKey{'z', 0}));
-}
-
-TEST(SdlInputState, AWaitEndsAtItsDeadlineOrAtInputOrAClose) {
-  using namespace std::chrono_literals;
-  InputState input;
-  // Without input the wait lasts until its deadline.
-  auto start = InputState::Clock::now();
-  input.waitUntil(start + 3ms, true);
-  EXPECT_GE(InputState::Clock::now() - start, 3ms);
-
-  // A key from another thread ends a long wait at once (the bound is loose:
-  // a failure means the wait ran to its deadline).
-  start = InputState::Clock::now();
-  std::thread typist([&] {
-    std::this_thread::sleep_for(5ms);
-    input.pushKey(BiosKey{'k', 0x25});
-  });
-  input.waitUntil(start + 10s, true);
-  typist.join();
-  EXPECT_LT(InputState::Clock::now() - start, 5s);
-  EXPECT_TRUE(input.takeKey().has_value());
-
-  // A close ends any wait, also one that ignores input.
-  start = InputState::Clock::now();
-  std::thread closer([&] {
-    std::this_thread::sleep_for(5ms);
-    input.setMouse(MouseReading{1, 2, 1});
-    input.requestClose();
-  });
-  input.waitUntil(start + 10s, false);
-  closer.join();
-  EXPECT_LT(InputState::Clock::now() - start, 5s);
-  EXPECT_TRUE(input.closeRequested());
-  EXPECT_EQ(input.mouse().buttons, 1);
-  // Once closing, waits return at once.
-  input.waitUntil(InputState::Clock::now() + 10s, false);
-}
-
 }  // namespace
-}  // namespace host::sdl
+}  // namespace host

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/script_schedule.h"
+#include "host/virtual_time/script_schedule.h"
 
 namespace {
 

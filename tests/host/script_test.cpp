@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/headless/script.h"
+#include "host/virtual_time/script.h"
 
 #include <gtest/gtest.h>
 

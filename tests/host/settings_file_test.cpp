@@ -33,6 +33,40 @@ TEST(SettingsFile, WhatItWritesReadsBackTheSame) {
   EXPECT_EQ(host::parseSettings(host::formatSettings(Settings{})), Settings{});
 }
 
+TEST(SettingsFile, MuteIsKeptLikeTheVolume) {
+  Settings muted;
+  muted.mute = true;
+  EXPECT_EQ(host::parseSettings(host::formatSettings(muted)), muted);
+  EXPECT_TRUE(host::parseSettings("mute=1\n").mute);
+
+  host::HostOptions open;  // neither --mute nor --unmute
+  host::applySettings(muted, open);
+  EXPECT_TRUE(open.mute);
+  host::HostOptions unmuted;  // --unmute
+  unmuted.muteGiven = true;
+  host::applySettings(muted, unmuted);
+  EXPECT_FALSE(unmuted.mute);
+  host::HostOptions given;  // --mute over settings that are not muted
+  given.mute = true;
+  given.muteGiven = true;
+  host::applySettings(Settings{}, given);
+  EXPECT_TRUE(given.mute);
+}
+
+// Only a size or a place the window rule takes is written: whatever is
+// written reads back, and a state beyond the rule is not kept.
+TEST(SettingsFile, WrittenOnlyByTheWindowRule) {
+  Settings beyond;
+  beyond.window = host::WindowPlace{false, 319, 240, std::pair{16385, 0}};
+  const std::string text = host::formatSettings(beyond);
+  EXPECT_EQ(text.find("width="), std::string::npos) << text;
+  EXPECT_EQ(text.find("x="), std::string::npos) << text;
+  EXPECT_EQ(host::parseSettings(text), Settings{});
+  Settings smallest;
+  smallest.window = host::WindowPlace{false, 320, 240, std::pair{-16384, 16384}};
+  EXPECT_EQ(host::parseSettings(host::formatSettings(smallest)), smallest);
+}
+
 TEST(SettingsFile, NonsenseGivesTheDefaultsForWhatItWouldHaveSaid) {
   struct Case {
     const char* text;
@@ -41,6 +75,9 @@ TEST(SettingsFile, NonsenseGivesTheDefaultsForWhatItWouldHaveSaid) {
   Settings sized;
   sized.window.width = 800;
   sized.window.height = 600;
+  Settings smallest;
+  smallest.window.width = 320;
+  smallest.window.height = 240;
   const std::vector<Case> cases = {
       {"", Settings{}},
       {"\x01\xff garbage \n=\n==\nvolume\n", Settings{}},
@@ -48,6 +85,13 @@ TEST(SettingsFile, NonsenseGivesTheDefaultsForWhatItWouldHaveSaid) {
       {"width=800\n", Settings{}},              // half a size
       {"x=10\n", Settings{}},                   // half a place
       {"width=100\nheight=100\n", Settings{}},  // below the smallest window
+      // The window rule: from 320x240 to 16384x16384.
+      {"width=319\nheight=240\n", Settings{}},
+      {"width=320\nheight=239\n", Settings{}},
+      {"width=320\nheight=240\n", smallest},
+      {"width=16385\nheight=240\n", Settings{}},
+      {"x=16385\ny=0\n", Settings{}},
+      {"mute=2\nmute=yes\n", Settings{}},
       {" width = 800 \r\nheight=600\r\n# a comment\nunknown=1\n", sized},
   };
   for (const Case& c : cases) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace host::sdl {
+namespace host {
 
 // The PC character code of a Unicode character: printable ASCII as it is,
 // the upper half by the code page; nothing for a character the set lacks or
@@ -18,4 +18,4 @@ std::optional<unsigned char> pcCharacterFor(char32_t character);
 // lacks and malformed bytes are left out.
 std::vector<unsigned char> pcCharactersOf(std::string_view utf8);
 
-}  // namespace host::sdl
+}  // namespace host

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/headless/script.h"
+#include "host/virtual_time/script.h"
 
 namespace host {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "host/sdl/pc_charset.h"
+#include "host/common/pc_charset.h"
 
 #include <array>
 #include <cstdint>
 
-namespace host::sdl {
+namespace host {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::vector<unsigned char> pcCharactersOf(std::string_view utf8) {
   return codes;
 }
 
-}  // namespace host::sdl
+}  // namespace host

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/headless/script.h"
+#include "host/virtual_time/script.h"
 
 #include <cctype>
 #include <charconv>
@@ -185,6 +185,9 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
   bool timeKnown = true;
   std::uint64_t knownTime_us = 0;
   int lineNumber = 0;
+  // Editors may start a UTF-8 file with a byte-order mark; it is no part of
+  // the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   while (!text.empty()) {
     ++lineNumber;
     const auto newline = text.find('\n');

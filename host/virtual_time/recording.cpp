@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "host/common/recording.h"
+#include "host/virtual_time/recording.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "host/common/command_line.h"
 #include "host/common/pc_keys.h"
 #include "host/common/quoted.h"
-#include "host/headless/script.h"
+#include "host/common/time_of_day.h"
+#include "host/virtual_time/script.h"
 
 namespace host {
 namespace {

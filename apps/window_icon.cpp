@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "game/window_icon.h"
+#include "apps/window_icon.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,7 +9,7 @@
 #include "console/screen.h"
 #include "game/graphics.h"
 
-namespace game {
+namespace apps {
 
 namespace {
 
@@ -21,8 +21,8 @@ constexpr int marginRows = 3;
 
 host::IconPicture windowIcon() {
   console::Screen page;
-  page.setScreenMode(graphicsMode);
-  for (const PaletteEntry& entry : gamePalette) page.setPalette(entry.attribute, entry.colourValue);
+  page.setScreenMode(game::graphicsMode);
+  for (const game::PaletteEntry& entry : game::gamePalette) page.setPalette(entry.attribute, entry.colourValue);
   page.clearScreen();
   console::drawMacro(page, board::token1Drawing);
   const host::Frame frame = page.frame();
@@ -63,4 +63,4 @@ host::IconPicture windowIcon() {
   return icon;
 }
 
-}  // namespace game
+}  // namespace apps

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/headless/script_schedule.h"
+#include "host/virtual_time/script_schedule.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "host/sdl/keyboard_translator.h"
+#include "host/common/keyboard_translator.h"
 
-#include "host/sdl/pc_charset.h"
+#include "host/common/pc_charset.h"
 
-namespace host::sdl {
+namespace host {
 
 std::optional<BiosKey> KeyboardTranslator::keyDown(const KeyPress& press) {
   swallowText_ = false;
@@ -31,4 +31,4 @@ std::vector<BiosKey> KeyboardTranslator::typed(std::string_view utf8) {
   return keys;
 }
 
-}  // namespace host::sdl
+}  // namespace host

@@ -12,7 +12,7 @@
 #include "host/common/pc_keys.h"
 #include "host/host.h"
 
-namespace host::sdl {
+namespace host {
 
 // A key press, told apart from the window system's key codes.
 struct KeyPress {
@@ -34,4 +34,4 @@ class KeyboardTranslator {
   bool swallowText_ = false;
 };
 
-}  // namespace host::sdl
+}  // namespace host

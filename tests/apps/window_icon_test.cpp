@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window's icon: player 1's token on the board's blue.
-#include "game/window_icon.h"
+#include "apps/window_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace {
 
 TEST(WindowIcon, ShowsPlayer1sTokenCentredOnTheBoardsBlue) {
-  const host::IconPicture icon = game::windowIcon();
+  const host::IconPicture icon = apps::windowIcon();
   ASSERT_EQ(icon.size, 64);
   ASSERT_EQ(icon.pixels.size(), 64u * 64u);
   const host::Rgb blue{0, 0, 170};
