@@ -24,9 +24,11 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
   if (!options.tracePath.empty()) passOn.insert(passOn.end(), {"--trace", options.tracePath});
   if (!options.soundLogPath.empty()) passOn.insert(passOn.end(), {"--sound-log", options.soundLogPath});
   if (!options.recordPath.empty()) passOn.insert(passOn.end(), {"--record", options.recordPath});
+  if (!options.digestsPath.empty()) passOn.insert(passOn.end(), {"--digests", options.digestsPath});
   // The program started in this one's place adds to the same logs and
   // recording; the WAV file belongs to this run alone.
-  if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.recordPath.empty() || line.appendLogs) {
+  if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.recordPath.empty() ||
+      !options.digestsPath.empty() || line.appendLogs) {
     passOn.push_back("--append-logs");
   }
 }
@@ -98,15 +100,17 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::windowPosition, "--window-position", "X,Y", "the window's place on the desktop (default: the last run's, at first centred)"},
     {Option::headless, "--headless", "", "no window and no sound device: run in virtual time (for tests)"},
     {Option::script, "--script", "FILE", "headless: input events, one a line (see below); a regular file of at most 1 MiB", true},
-    {Option::time, "--time", "HH:MM:SS.hh", "headless: the time of day at the start (default 12:00:00.00)", true},
+    {Option::time, "--time", "HH:MM:SS.hh", "the time of day at the start (default: headless 12:00:00.00, window the clock's)"},
     {Option::snapshotDir, "--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)", true},
-    {Option::trace, "--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end", true},
+    {Option::trace, "--trace", "FILE", "one line per step of the game entered, plus exec, fatal and end, in the game's time"},
     {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true},
-    {Option::record, "--record", "FILE", "headless: write the run's input as it goes, a recording that --script replays (see below)", true},
+    {Option::record, "--record", "FILE", "write the run's input as it goes: a recording that --script or --replay replays (see below)"},
+    {Option::digests, "--digests", "FILE", "one line per step of the game entered, with a digest of the page shown then"},
+    {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)"},
     {Option::version, "--version", "", "the program's name and version"},
     {Option::help, "-h, --help", "", "these options"},
-    {Option::resume, "--resume", "STATE", "", true},
-    {Option::appendLogs, "--append-logs", "", "", true},
+    {Option::resume, "--resume", "STATE", ""},
+    {Option::appendLogs, "--append-logs", "", ""},
     {Option::outputFailedBefore, "--output-failed-before", "", ""},
     {Option::listOptions, "--list-options", "", ""},
 }};
@@ -253,9 +257,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   options.tracePath = value(Option::trace);
   options.soundLogPath = value(Option::soundLog);
   options.recordPath = value(Option::record);
+  options.startTimeGiven = given(Option::time);
+  options.digestsPath = value(Option::digests);
+  options.replayPath = value(Option::replay);
+  if (given(Option::replay) && options.headless)
+    return refuse("--replay is the window's: headless, --script replays a recording");
+  if (given(Option::replay) && given(Option::record)) return refuse("--replay and --record exclude each other");
   options.wavPath = value(Option::wav);
   line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);
+  options.resumeState = line.resumeState;
+  options.appendLogs = line.appendLogs;
   options.outputFailedBefore = given(Option::outputFailedBefore);
   if (given(Option::volume)) {
     if (!wholeNumber(value(Option::volume), 0, 100, options.volumePercent)) {

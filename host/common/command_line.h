@@ -43,6 +43,8 @@ enum class Option {
   trace,
   soundLog,
   record,
+  digests,
+  replay,
   version,
   help,
   // Hidden: what one program hands the next, and the list for the tests.

@@ -38,4 +38,17 @@ std::string formatTimeOfDay(const ClockReading& time) {
   return text;
 }
 
+ClockReading timeOfDayAfter(const ClockReading& start, std::uint64_t elapsed_us) {
+  constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
+  const std::uint64_t startCentiseconds =
+      ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
+  const std::uint64_t centiseconds = (startCentiseconds + elapsed_us / 10000) % centisecondsPerDay;
+  ClockReading reading;
+  reading.hundredths = static_cast<int>(centiseconds % 100);
+  reading.seconds = static_cast<int>(centiseconds / 100 % 60);
+  reading.minutes = static_cast<int>(centiseconds / 6000 % 60);
+  reading.hours = static_cast<int>(centiseconds / 360000);
+  return reading;
+}
+
 }  // namespace host

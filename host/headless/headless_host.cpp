@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/headless/headless_host.h"
 
+#include "host/virtual_time/page_digest.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
@@ -70,6 +72,8 @@ bool HeadlessHost::openOutputs(std::string& error) {
   const auto giveUp = [&](const std::string& = {}) {
     traceOut_.abandon();
     soundLogOut_.abandon();
+    digestsOut_.abandon();
+    digestsFile_ = nullptr;
     wav_.abandon();
     traceFile_ = soundLogFile_ = nullptr;
     soundLog_.reset();
@@ -89,6 +93,12 @@ bool HeadlessHost::openOutputs(std::string& error) {
       return giveUp(error = printablePath(options.soundLogPath) + ": " + std::strerror(errno));
     }
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
+  }
+  if (!options.digestsPath.empty()) {
+    if (!digestsOut_.open(options.digestsPath, mode, error)) return giveUp();
+    digestsFile_ = digestsOut_.lineStream();
+    if (digestsFile_ == nullptr)
+      return giveUp(error = printablePath(options.digestsPath) + ": " + std::strerror(errno));
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
   if (!options.recordPath.empty()) {
@@ -162,6 +172,7 @@ bool HeadlessHost::finishOutputs() {
   }
   closeLog(traceOut_, traceFile_, setup_.options.tracePath);
   closeLog(soundLogOut_, soundLogFile_, setup_.options.soundLogPath);
+  closeLog(digestsOut_, digestsFile_, setup_.options.digestsPath);
   soundLog_.reset();
   return !outputFailed_;
 }
@@ -259,6 +270,10 @@ FileStatus HeadlessHost::readFile(std::string_view name, const FilePieces& take)
 
 void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   writeTraceLine(step, detail);
+  if (digestsFile_ != nullptr) {
+    std::fprintf(digestsFile_, "%" PRIu64 "\t%.*s\t%s\n", now_us_ / microsPerMs, static_cast<int>(step.size()),
+                 step.data(), pageDigest(frame_.indices, frame_.palette).c_str());
+  }
   // An event timed from the entry into this step now knows its time.
   if (schedule_.enterStep(step, now_us_)) fireDueEvents();
 }

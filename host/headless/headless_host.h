@@ -32,11 +32,11 @@
 #include "host/common/key_buffer.h"
 #include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
-#include "host/headless/resume_state.h"
 #include "host/headless/snapshot.h"
 #include "host/host.h"
 #include "host/options.h"
 #include "host/virtual_time/recording.h"
+#include "host/virtual_time/resume_state.h"
 #include "host/virtual_time/script.h"
 #include "host/virtual_time/script_schedule.h"
 
@@ -135,6 +135,8 @@ class HeadlessHost final : public HostBase {
   OutputFile traceOut_;
   std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
+  OutputFile digestsOut_;
+  std::FILE* digestsFile_ = nullptr;  // a page digest at each step entered
   Recorder recorder_;
   bool outputFailed_ = false;
   bool finished_ = false;

@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -13,8 +15,12 @@
 #endif
 
 #include "host/common/command_line.h"
+#include "host/common/local_files.h"
+#include "host/common/quoted.h"
+#include "host/common/script_file.h"
 #include "host/common/settings_file.h"
 #include "host/common/stop_signals.h"
+#include "host/common/time_of_day.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 #include "host/sdl/timing_log.h"
@@ -66,6 +72,27 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
 
 }  // namespace
 
+// What the device plays of a run on the game's time: the samples the
+// program's thread made, with no more than a short wait behind it.
+class SdlHost::PlaybackSource final : public AudioSource {
+ public:
+  PlaybackSource(SampleRing& ring, SampleSpan tick) : ring_(ring), tick_(tick) {}
+  void render(std::span<std::int16_t> out) override {
+    ring_.keepNewest(mostBehind);
+    const std::size_t got = ring_.read(out);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::int16_t{0});
+  }
+  void advance(std::uint64_t) override { ring_.keepNewest(0); }
+  void setLog(SoundLog*) override {}
+  SampleSpan tickLength() const override { return tick_; }
+
+ private:
+  // 100 ms: the sound stays with the picture.
+  static constexpr std::size_t mostBehind = AudioSource::sampleRate / 10;
+  SampleRing& ring_;
+  SampleSpan tick_;
+};
+
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
                  Clock::time_point started, std::unique_ptr<WavWriter> wav)
     : options_(options),
@@ -88,6 +115,8 @@ SdlHost::~SdlHost() { shutDown(); }
 
 int SdlHost::run(const std::function<Ending()>& program) {
   Ending ending;
+  if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
+  gameTimeZero_ = Clock::now();
   std::thread worker([&] {
 #ifdef __linux__
     // Named, so that per-thread figures (top -H, /proc) tell it apart.
@@ -109,12 +138,25 @@ int SdlHost::run(const std::function<Ending()>& program) {
   runEventLoop();
   worker.join();
   shutDown();
+  if (!finishGameTime(ending.execProgram.empty())) outputFailed_ = true;
   if (!drawing) return 1;
   const bool outputFailed = outputFailed_ || options_.outputFailedBefore;
   if (!ending.execProgram.empty()) {
     // The program started in this one's place opens as this window was, and
     // ends the run: it passes a failure to write on in its exit status.
     std::vector<std::string> arguments = windowPassOn(options_.volumePercent, options_.mute, finalPlace_);
+    if (gameTime_) {
+      // It carries on the same game time, recording and trace.
+      const auto passOn = [&](const char* option, const std::string& value) {
+        if (!value.empty()) arguments.insert(arguments.end(), {option, value});
+      };
+      passOn("--replay", options_.replayPath);
+      passOn("--record", options_.recordPath);
+      passOn("--trace", options_.tracePath);
+      passOn("--digests", options_.digestsPath);
+      arguments.insert(arguments.end(), {"--time", formatTimeOfDay(gameTimeParts_.startTime), "--resume",
+                                         encodeResumeState(gameTime_->resumeState()), "--append-logs"});
+    }
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);
   }
@@ -353,6 +395,7 @@ void SdlHost::emptyPoll() {
 }
 
 void SdlHost::present(const Frame& frame) {
+  if (gameTime_) gameTime_->present(frame);
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (frame.indices.size() != pixelCount) return;
   bool wakeLoop = false;
@@ -381,6 +424,7 @@ void SdlHost::present(const Frame& frame) {
 }
 
 std::optional<BiosKey> SdlHost::takeKey() {
+  if (gameTime_) return gameTime_->takeKey();
   throwIfClosing();
   auto taken = input_.takeKey();
   if (!taken) {
@@ -395,6 +439,8 @@ std::optional<BiosKey> SdlHost::takeKey() {
 }
 
 MouseReading SdlHost::mouse() {
+  // On the game's time the place of the pointer is not part of the input.
+  if (gameTime_) return MouseReading{0, 0, gameTime_->buttons()};
   throwIfClosing();
   emptyPoll();
   throwIfClosing();
@@ -402,6 +448,7 @@ MouseReading SdlHost::mouse() {
 }
 
 ClockReading SdlHost::clock() {
+  if (gameTime_) return gameTime_->clock();
   throwIfClosing();
   emptyPoll();
   throwIfClosing();
@@ -416,6 +463,7 @@ ClockReading SdlHost::clock() {
 }
 
 void SdlHost::letPass(std::chrono::microseconds span) {
+  if (gameTime_) return gameTime_->letPass(span);
   throwIfClosing();
   // No time at all is no activity: a loop of polls with pauses of 0 passes
   // (SPEED 0) idles between its polls like any other wait for input.
@@ -427,17 +475,192 @@ void SdlHost::letPass(std::chrono::microseconds span) {
   }
 }
 
-void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
-void SdlHost::detachAudio() { audio_.detach(); }
-void SdlHost::holdAudio() { audio_.lock(); }
-void SdlHost::releaseAudio() { audio_.unlock(); }
+void SdlHost::attachAudio(AudioSource& source) {
+  if (!gameTime_) return audio_.attach(source);
+  gameTime_->attachAudio(source);
+  playbackSource_ = std::make_unique<PlaybackSource>(*playback_, source.tickLength());
+  audio_.attach(*playbackSource_);
+}
+
+void SdlHost::detachAudio() {
+  audio_.detach();
+  if (gameTime_) gameTime_->detachAudio();
+}
+
+void SdlHost::holdAudio() {
+  if (gameTime_) return gameTime_->holdAudio();
+  audio_.lock();
+}
+
+void SdlHost::releaseAudio() {
+  if (!gameTime_) audio_.unlock();
+}
 
 void SdlHost::awaitAudio() {
+  if (gameTime_) {
+    if (!audioOpened_.load() && !audioWanted_.exchange(true)) wakeEventLoop();
+    return gameTime_->awaitAudio();
+  }
   throwIfClosing();
   idleRule_.activity(sinceStart_us());
   if (!audioOpened_.load() && !audioWanted_.exchange(true)) wakeEventLoop();
   audio_.awaitBuffer();
   throwIfClosing();
+}
+
+// --- the game's own time ---
+
+bool wantsGameTime(const HostOptions& options) {
+  return !options.recordPath.empty() || !options.tracePath.empty() || !options.digestsPath.empty() ||
+         !options.replayPath.empty() || !options.resumeState.empty();
+}
+
+bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error) {
+  if (!options.resumeState.empty()) {
+    const std::optional<ResumeState> resume = decodeResumeState(options.resumeState);
+    if (!resume) {
+      error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run";
+      return false;
+    }
+    parts.resume = *resume;
+  }
+  if (options.startTimeGiven) {
+    parts.startTime = options.startTime;
+  } else {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
+    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
+    parts.startTime = ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                                   static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
+  }
+  if (!options.replayPath.empty()) {
+    std::string text;
+    if (!readScriptFile(options.replayPath, text, error)) return false;
+    LoadedScript script = loadScript(text, options.replayPath);
+    if (!script.error.empty()) {
+      error = script.error;
+      return false;
+    }
+    if (!script.recorded) {
+      error = printablePath(options.replayPath) + ":1: not a recording (it does not start with \"" +
+              std::string(recordingFirstLine) + "\")";
+      return false;
+    }
+    if (parts.resume.nextEvent > script.events.size()) {
+      error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run of this recording";
+      return false;
+    }
+    parts.mode = GameTimeRun::Mode::replay;
+    parts.startTime = script.recorded->startTime;
+    parts.recorded = script.recorded;
+    parts.events = std::move(script.events);
+    if (options.resumeState.empty()) parts.note = script.note;
+  }
+  const OutputFile::Mode mode = options.appendLogs ? OutputFile::Mode::append : OutputFile::Mode::replace;
+  const auto openLog = [&](const std::string& path, std::unique_ptr<OutputFile>& out) {
+    if (path.empty()) return true;
+    out = std::make_unique<OutputFile>();
+    if (!out->open(path, mode, error)) return false;
+    if (out->lineStream() != nullptr) return true;
+    error = printablePath(path) + ": " + std::strerror(errno);
+    return false;
+  };
+  const auto giveUp = [&] {
+    if (parts.trace) parts.trace->abandon();
+    if (parts.digests) parts.digests->abandon();
+    if (parts.recorder && !options.appendLogs) parts.recorder->discard();
+    return false;
+  };
+  if (!openLog(options.tracePath, parts.trace) || !openLog(options.digestsPath, parts.digests)) return giveUp();
+  if (!options.recordPath.empty()) {
+    RecordingHeader header;
+    header.version = std::string(gameVersion());
+    header.startTime = parts.startTime;
+    header.speed.status = readLocalFile("SPEED", [&](std::span<const std::uint8_t> piece) {
+      const std::size_t room = recordedSpeedLimit - header.speed.bytes.size();
+      const std::size_t used = std::min(piece.size(), room);
+      header.speed.bytes.insert(header.speed.bytes.end(), piece.begin(),
+                                piece.begin() + static_cast<std::ptrdiff_t>(used));
+      return header.speed.bytes.size() < recordedSpeedLimit;
+    });
+    if (header.speed.status != FileStatus::ok) header.speed.bytes.clear();
+    header.host = "window";
+    parts.recorder = std::make_unique<Recorder>();
+    if (!parts.recorder->open(options.recordPath, options.appendLogs, header, error)) return giveUp();
+  }
+  return true;
+}
+
+void SdlHost::useGameTime(GameTimeParts parts) {
+  gameTimeParts_ = std::move(parts);
+  GameTimeParts& run = gameTimeParts_;
+  input_.keepEvents();
+  playback_ = std::make_unique<SampleRing>(1u << 15);
+  GameTimeRun::Hooks hooks;
+  hooks.takeLive = [this](std::vector<LiveEvent>& events) { input_.takeEvents(events); };
+  hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
+  hooks.play = [this](std::span<const std::int16_t> samples) { playback_->write(samples); };
+  gameTime_ = std::make_unique<GameTimeRun>(run.mode, run.startTime, std::move(run.events), run.resume, hooks);
+  traceFile_ = run.trace ? run.trace->lineStream() : nullptr;
+  digestsFile_ = run.digests ? run.digests->lineStream() : nullptr;
+  gameTime_->setOutputs(run.recorder.get(), traceFile_, digestsFile_);
+}
+
+void SdlHost::paceTo(std::uint64_t now_us) {
+  // The real time the game's time stands for; a run that fell behind (the
+  // machine was busy) carries on from where it is instead of rushing.
+  constexpr auto mostBehind = std::chrono::milliseconds(100);
+  const std::uint64_t since_us = now_us - gameTimeParts_.resume.now_us;
+  const Clock::time_point due = gameTimeZero_ + std::chrono::microseconds(since_us);
+  const Clock::time_point now = Clock::now();
+  if (now > due + mostBehind) {
+    gameTimeZero_ += now - due - mostBehind;
+    return;
+  }
+  while (Clock::now() < due && !input_.closeRequested()) input_.waitUntil(due, false);
+}
+
+bool SdlHost::finishGameTime(bool runEnds) {
+  if (!gameTime_) return true;
+  bool written = true;
+  GameTimeParts& run = gameTimeParts_;
+  if (run.recorder) {
+    if (runEnds) run.recorder->end();
+    std::string error;
+    if (!run.recorder->finish(error)) {
+      warn(error);
+      written = false;
+    }
+  }
+  for (std::unique_ptr<OutputFile>* out : {&run.trace, &run.digests}) {
+    if (!*out) continue;
+    std::string error;
+    if (std::ferror((*out)->lineStream()) != 0 || !(*out)->commit(error)) {
+      warn(error.empty() ? std::string("a trace could not be written whole") : error);
+      written = false;
+    }
+    out->reset();
+  }
+  return written;
+}
+
+void SdlHost::enterStep(std::string_view step, std::string_view detail) {
+  if (gameTime_) gameTime_->enterStep(step, detail);
+}
+
+void SdlHost::recordEvent(std::string_view kind, std::string_view detail) {
+  if (gameTime_) gameTime_->recordEvent(kind, detail);
+}
+
+FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {
+  // A replayed recording brings the SPEED file of its run along.
+  if (!gameTimeParts_.recorded || name != "SPEED") return HostBase::readFile(name, take);
+  const FileContents& speed = gameTimeParts_.recorded->speed;
+  if (speed.status == FileStatus::ok && !speed.bytes.empty()) take(speed.bytes);
+  return speed.status;
 }
 
 // --- making the host ---
@@ -500,6 +723,13 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
       return nullptr;
     }
   }
+  sdl::SdlHost::GameTimeParts gameTime;
+  const bool onGameTime = sdl::wantsGameTime(options);
+  if (onGameTime && !sdl::prepareGameTime(options, gameTime, error)) {
+    if (wav) wav->abandon();
+    SDL_Quit();
+    return nullptr;
+  }
   // (Printed only now, so that a refusal above stays one line.)
   timing.startupStep("host starts", hostStarts);
   timing.startupStep("video started", videoStarted);
@@ -528,6 +758,7 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   timing.reached("window open");
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
   host->keepSettingsIn(settings);
+  if (onGameTime) host->useGameTime(std::move(gameTime));
   return host;
 }
 

@@ -229,6 +229,36 @@ RecordingText readRecording(std::string_view text, std::string_view fileName) {
   return recording;
 }
 
+LoadedScript loadScript(std::string_view text, std::string_view fileName) {
+  LoadedScript loaded;
+  const RecordingText recording = readRecording(text, fileName);
+  if (!recording.error.empty()) {
+    loaded.error = recording.error;
+    return loaded;
+  }
+  ParsedScript script = parseScript(recording.events, fileName);
+  if (!script.error.empty()) {
+    loaded.error = script.error;
+    // "FILE:LINE: what": a recording's line was not written so.
+    const std::size_t at = script.error.find(": ", printablePath(fileName).size() + 1);
+    if (recording.isRecording && at != std::string::npos) loaded.error.insert(at + 2, "damaged recording: ");
+    return loaded;
+  }
+  if (recording.isRecording) {
+    loaded.recorded = recording.header;
+    loaded.note = recording.cutNote;
+    if (!recording.ended) {
+      ScriptEvent stop;
+      stop.time.kind = ScriptTimeKind::afterPrevious;
+      stop.action = ScriptAction::close;
+      stop.line = script.events.empty() ? 1 : script.events.back().line;
+      script.events.push_back(stop);
+    }
+  }
+  loaded.events = std::move(script.events);
+  return loaded;
+}
+
 Recorder::~Recorder() {
   if (file_ != nullptr) std::fclose(file_);
 }

@@ -28,6 +28,7 @@
 
 #include "host/files.h"
 #include "host/host.h"
+#include "host/virtual_time/script.h"
 
 namespace host {
 
@@ -64,6 +65,20 @@ struct RecordingText {
 // Reads the header of `text` when it is a recording and checks that this
 // build made it; `fileName` is named in the messages.
 RecordingText readRecording(std::string_view text, std::string_view fileName);
+
+// A script or a recording, read and checked, ready to run.
+struct LoadedScript {
+  std::vector<ScriptEvent> events;
+  std::optional<RecordingHeader> recorded;  // a recording's header
+  std::string note;                         // a warning about a recording cut short
+  std::string error;                        // one line; empty when it can run
+};
+
+// Reads `text` as a recording when it starts as one, else as a plain script.
+// A recording cut short gets a close after its last event: the run it
+// records stopped there (left to wait, a button held then could play on for
+// ever). `fileName` is named in the messages.
+LoadedScript loadScript(std::string_view text, std::string_view fileName);
 
 // Writes a recording as the run goes. Each line reaches the file before the
 // call returns.

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// Reading a script or a recording from its file.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Reads the file whole, refusing what is not a regular file (a FIFO, a
+// device, a folder) or is longer than a script can be (1 MiB). On failure
+// returns false and sets `error` to one line naming the file.
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
+
+}  // namespace host
