@@ -81,6 +81,6 @@ status=$?
 cp kept.rec same.rec
 ./periwoxs --headless --script same.rec --record ./same.rec >out.txt 2>err.txt
 status=$?
-[ "$status" = 2 ] && grep -q "same.rec is the script being replayed" err.txt || fail "over the script: $status $(cat err.txt)"
+[ "$status" = 2 ] && grep -q -- "--record and --script are one file" err.txt || fail "over the script: $status $(cat err.txt)"
 cmp -s same.rec kept.rec || fail "over the script: the script was changed"
 echo "recording: all passed"
