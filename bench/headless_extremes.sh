@@ -36,6 +36,8 @@ printf '100 key 1\n200 key 1\n' >die.script
 printf '100 key 1\n200 key 1\n5000 close\n' >five.script
 printf '500 key 1\n' >rolling.script
 printf '500 key x\n' >key.script
+printf '999999999999 key 1\n' >far.script
+printf '0 key Space\n100 key 1\n@rollPlayer1Die+10000000 key Space\n+1000 close\n' >turning.script
 
 echo 1e30 >SPEED
 measure "SPEED 1e30, the first die face's pause" ./periwoxs --headless --script die.script
@@ -45,6 +47,13 @@ echo -5 >SPEED
 measure "SPEED -5, 5 virtual s (the computer's roll)" ./periwoxs --headless --script five.script
 cp "$run_dir/SPEED" SPEED
 measure "a rolling die, 10 virtual minutes to the end" ./periwoxs --headless --script rolling.script
+measure "a key 999999999999 ms away at the prompt" ./periwoxs --headless --script far.script
+measure "the same with --wav (4 GiB of silence, full)" ./periwoxs --headless --script far.script --wav far.wav
+rm -f far.wav
+measure "a rolling die, 10^7 virtual ms to the key" ./periwoxs --headless --script turning.script
+echo 0 >SPEED
+measure "SPEED 0, the same (a face every 2 ms)" ./periwoxs --headless --script turning.script
+cp "$run_dir/SPEED" SPEED
 
 mv SPEED SPEED.saved && ln -s /dev/zero SPEED
 measure "SPEED a link to /dev/zero" ./periwoxs --headless --script key.script

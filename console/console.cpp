@@ -130,8 +130,15 @@ Text Console::timeOfDay() {
 void Console::sayWhereFileWasMissing(std::string_view name, host::FileStatus status) {
   if (status != host::FileStatus::notFound) return;
   const std::string folder = host_.currentFolder();
+  // A game started from its own folder is one of a build (or a copy of one);
+  // one started elsewhere is the installed game, which its command starts in
+  // the player's play folder.
+  const std::string programFolder = host_.programFolder();
+  const bool installed = !programFolder.empty() && !folder.empty() && programFolder != folder;
   host_.warn(std::string(name) + " is not in " + (folder.empty() ? std::string("the current folder") : folder) +
-             "; the game runs in the folder that holds SPEED and CREDIT.EXE (make play runs it in build/run)");
+             "; the game runs in the folder that holds SPEED and CREDIT.EXE" +
+             (installed ? " (the periwoxs command runs it in its play folder, which it fills)"
+                        : " (make play runs it in build/run)"));
 }
 
 float Console::readSpeedFile() {

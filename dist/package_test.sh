@@ -4,7 +4,8 @@
 # short headless game through the unpacked periwoxs command, with a play folder
 # of its own: the folder is made, the game hands over to the companion, exit 0.
 # Then the player's SPEED stays, a changed companion is put back, a moved tree
-# still runs, and a play folder that cannot be made is one clear line.
+# still runs, a folder in the companion's place is refused without a copy
+# put into it, and a play folder that cannot be made is one clear line.
 #
 #   package_test.sh BUILD_DIR APP_ID
 set -u
@@ -75,6 +76,25 @@ play moved
 [ "$(cat "$play_dir/SPEED")" = 0 ] || fail "the player's SPEED was overwritten"
 cmp -s "$play_dir/CREDIT.EXE" moved/usr/lib/periwoxs/CREDIT.EXE || fail "the changed companion was not replaced"
 grep -qP '^\d+\texec\tCREDIT.EXE$' trace.txt || fail "the moved tree did not hand over: $(cat trace.txt)"
+
+# A folder named CREDIT.EXE in the play folder: one line naming the command
+# and the folder, at every start, and nothing copied into it. A companion
+# missing while the game runs is looked for in the play folder, and the
+# message does not send the player to a build.
+mv "$play_dir/CREDIT.EXE" companion.saved && mkdir "$play_dir/CREDIT.EXE"
+for _ in 1 2; do
+  play moved
+  [ "$status" = 1 ] || fail "a folder named CREDIT.EXE: status $status, not 1: $(cat stderr.txt)"
+  [ "$(wc -l <stderr.txt)" = 1 ] && grep -qF "periwoxs: $play_dir/CREDIT.EXE is a folder" stderr.txt ||
+    fail "the message for a folder named CREDIT.EXE: $(cat stderr.txt)"
+done
+[ -z "$(ls -A "$play_dir/CREDIT.EXE")" ] || fail "copies went into the folder named CREDIT.EXE: $(ls -A "$play_dir/CREDIT.EXE")"
+rmdir "$play_dir/CREDIT.EXE" && mv companion.saved "$play_dir/CREDIT.EXE"
+rm "$play_dir/SPEED"
+(cd "$play_dir" && "$work/moved/usr/lib/periwoxs/periwoxs" --headless --script "$work/game.script" >"$work/stdout.txt" 2>"$work/stderr.txt")
+grep -qF "SPEED is not in $play_dir" stderr.txt || fail "no word of the missing SPEED: $(cat stderr.txt)"
+! grep -qF "make play" stderr.txt || fail "the installed game names make play: $(cat stderr.txt)"
+echo 0 >"$play_dir/SPEED"
 
 # A play folder that cannot be made.
 : >blocker

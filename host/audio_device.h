@@ -55,6 +55,10 @@ class AudioSource {
   // changes the sound (under the audio lock) render gives only silence, so
   // a host may render less often. Called with the audio lock held.
   virtual bool idle() const { return false; }
+  // Stronger than idle: what is left of the last sound is also too small to
+  // change any sample to come, so `advance` leaves the source as `render`
+  // would, and a host that keeps exact time may skip rendering the silence.
+  virtual bool settled() const { return false; }
 };
 
 class AudioDevice;

@@ -41,6 +41,9 @@ class Files {
   virtual FileStatus readFile(std::string_view name, const FilePieces& take) = 0;
   // The folder files are read from, for messages; empty when unknown.
   virtual std::string currentFolder() { return {}; }
+  // The folder the running program itself lies in, for messages; empty when
+  // unknown.
+  virtual std::string programFolder() { return {}; }
 
  protected:
   ~Files() = default;

@@ -24,6 +24,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,14 @@ struct Ending {
 // as `endProgram` does.
 struct CloseRequested {};
 
+// Reads the very file a program will be started from, from its start.
+using ProgramReader = std::function<FileStatus(const FilePieces&)>;
+// Checks a program of the current directory about to replace this one,
+// through the file that will run (checked and started from one opening, so
+// a file put in its place after the check is not the one that runs).
+// Returns why it must not be started, or nothing when it may.
+using ProgramCheck = std::function<std::optional<std::string>(std::string_view name, const ProgramReader& read)>;
+
 // A host plays every role for one run, and runs the program.
 class Host : public Display, public Input, public PacingClock, public AudioDevice, public Files, public RunRecord {
  public:
@@ -65,6 +74,10 @@ class Host : public Display, public Input, public PacingClock, public AudioDevic
   // One line for the user on standard error (warnings, error reports). Not
   // part of the run's record.
   virtual void warn(std::string_view line) = 0;
+
+  // The check Ending::execProgram must pass right before it is started;
+  // none by default. Hosts that cannot start programs ignore it.
+  virtual void setStartCheck(ProgramCheck check) { (void)check; }
 };
 
 }  // namespace host

@@ -46,26 +46,42 @@ std::string sha256Hex(std::span<const std::uint8_t> bytes) {
   return finishHex(context.get());
 }
 
-std::optional<std::string> companionProblem(host::Files& files, std::string_view name,
-                                            std::string_view expectedDigest) {
+namespace {
+
+std::optional<std::string> digestProblem(const host::ProgramReader& read, std::string_view expectedDigest,
+                                         bool unreadablePasses) {
   const DigestContext context = newSha256();
   if (!context) return "CREDIT.EXE could not be checked: SHA-256 is not available.";
-  std::size_t read = 0;
+  std::size_t taken = 0;
   bool digested = true;
-  const host::FileStatus status = files.readFile(name, [&](std::span<const std::uint8_t> piece) {
-    read += piece.size();
-    if (read > companionReadLimit) return false;
+  const host::FileStatus status = read([&](std::span<const std::uint8_t> piece) {
+    taken += piece.size();
+    if (taken > companionReadLimit) return false;
     digested = digested && EVP_DigestUpdate(context.get(), piece.data(), piece.size()) == 1;
     return digested;
   });
-  if (status != host::FileStatus::ok) return std::nullopt;
-  if (read > companionReadLimit) return notTheBuildsCompanion;
+  if (status != host::FileStatus::ok) {
+    if (unreadablePasses) return std::nullopt;
+    return "CREDIT.EXE could not be checked: it cannot be read.";
+  }
+  if (taken > companionReadLimit) return notTheBuildsCompanion;
   const std::string actual = digested ? finishHex(context.get()) : std::string();
   if (actual.empty()) return "CREDIT.EXE could not be checked: SHA-256 is not available.";
   std::string expected(expectedDigest);
   for (char& c : expected) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (actual == expected) return std::nullopt;
   return notTheBuildsCompanion;
+}
+
+}  // namespace
+
+std::optional<std::string> companionProblem(host::Files& files, std::string_view name,
+                                            std::string_view expectedDigest) {
+  return digestProblem([&](const host::FilePieces& take) { return files.readFile(name, take); }, expectedDigest, true);
+}
+
+std::optional<std::string> startedCompanionProblem(const host::ProgramReader& read, std::string_view expectedDigest) {
+  return digestProblem(read, expectedDigest, false);
 }
 
 }  // namespace periwoxs

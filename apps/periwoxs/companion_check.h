@@ -27,4 +27,8 @@ inline constexpr std::size_t companionReadLimit = 64u << 20;
 // be opened passes: the hand-off reports it when it is needed.
 std::optional<std::string> companionProblem(host::Files& files, std::string_view name, std::string_view expectedDigest);
 
+// The same check of the very file about to be started in the game's place,
+// read by `read`: this one fails a file that cannot be read through.
+std::optional<std::string> startedCompanionProblem(const host::ProgramReader& read, std::string_view expectedDigest);
+
 }  // namespace periwoxs

@@ -14,6 +14,12 @@ int main(int argc, char** argv) {
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
     host.setIcon(apps::windowIcon());
+    // Checked at start-up, and again, the very file that runs, at the
+    // hand-off minutes later: a companion replaced during the game is not run.
+    host.setStartCheck([](std::string_view name, const host::ProgramReader& read) -> std::optional<std::string> {
+      if (name != game::messages::companionProgram) return std::nullopt;
+      return periwoxs::startedCompanionProblem(read, kCreditDigest);
+    });
     const game::CompanionCheck checkCompanion = [&host] {
       return periwoxs::companionProblem(host, game::messages::companionProgram, kCreditDigest);
     };

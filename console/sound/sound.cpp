@@ -180,6 +180,8 @@ host::SampleSpan Sound::tickLength() const {
 
 bool Sound::idle() const { return !impl_->player.running() && impl_->queue.empty() && impl_->synth.quiet(); }
 
+bool Sound::settled() const { return !impl_->player.running() && impl_->queue.empty() && impl_->synth.settled(); }
+
 void Sound::setLog(host::SoundLog* log) { impl_->log = log; }
 
 }  // namespace console

@@ -38,6 +38,7 @@ class Sound final : public host::AudioSource {
   void setLog(host::SoundLog* log) override;
   host::SampleSpan tickLength() const override;
   bool idle() const override;
+  bool settled() const override;
 
  private:
   struct Impl;

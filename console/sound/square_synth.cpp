@@ -145,6 +145,20 @@ bool SquareSynth::quiet() const {
   return std::all_of(pending_.begin(), pending_.end(), [](float value) { return value == 0.0f; });
 }
 
+bool SquareSynth::settled() const {
+  // Below 1e-30 a state is lost in any sum with a value that can round to
+  // a sample other than 0 (its float carries 24 bits), so setting it to 0,
+  // as skip does, changes no sample; the filters decay there within about a
+  // second of silence (the DC blocker's state may rest at a subnormal).
+  constexpr float vanishing = 1e-30f;
+  if (sounding_ || level_ != 0.0f) return false;
+  if (std::fabs(lowPassState_) >= vanishing || std::fabs(dcLastInput_) >= vanishing ||
+      std::fabs(dcLastOutput_) >= vanishing) {
+    return false;
+  }
+  return std::all_of(pending_.begin(), pending_.end(), [](float value) { return value == 0.0f; });
+}
+
 void SquareSynth::skip(std::uint64_t frames) {
   if (frames == 0) return;
   outputSample_ += frames;

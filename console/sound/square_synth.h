@@ -41,6 +41,10 @@ class SquareSynth {
   void render(std::span<std::int16_t> out);
   // No tone, and what is left of the last one rounds to silence for good.
   bool quiet() const;
+  // Quiet, and the filters' states so small that no sample to come can
+  // differ by them (a float adds them to nothing it can hold): skipping
+  // leaves the synthesis exactly where rendering would.
+  bool settled() const;
   // Lets `frames` samples pass unheard: the tone keeps its phase, the speaker
   // rests.
   void skip(std::uint64_t frames);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
+
 namespace host {
 
 // The path a program name of the current directory is started by ("./NAME";
@@ -12,8 +14,11 @@ namespace host {
 std::string programPath(const std::string& name);
 
 // Replaces the running process with `name` from the current directory, with
-// `arguments` after its name. Returns only when that fails: then `error`
-// holds one line saying why.
-void replaceProcess(const std::string& name, const std::vector<std::string>& arguments, std::string& error);
+// `arguments` after its name. With a `check`, the file is opened once, the
+// check reads that open file and the process is replaced from it. Returns
+// only when that fails or the check refuses: then `error` holds one line
+// saying why.
+void replaceProcess(const std::string& name, const std::vector<std::string>& arguments, const ProgramCheck& check,
+                    std::string& error);
 
 }  // namespace host

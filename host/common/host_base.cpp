@@ -24,6 +24,12 @@ std::string HostBase::currentFolder() {
   return error ? std::string() : folder.string();
 }
 
+std::string HostBase::programFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : program.parent_path().string();
+}
+
 Ending HostBase::runGuarded(const std::function<Ending()>& program) {
   try {
     return program();
@@ -41,7 +47,7 @@ Ending HostBase::runGuarded(const std::function<Ending()>& program) {
 
 int HostBase::startNext(const std::string& program, const std::vector<std::string>& arguments) {
   std::string error;
-  replaceProcess(program, arguments, error);
+  replaceProcess(program, arguments, startCheck_, error);
   warn(error);
   return 1;
 }

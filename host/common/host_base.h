@@ -20,6 +20,8 @@ class HostBase : public Host {
   void warn(std::string_view line) override;
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
   std::string currentFolder() override;
+  std::string programFolder() override;
+  void setStartCheck(ProgramCheck check) override { startCheck_ = std::move(check); }
 
  protected:
   // The name that starts every line the host prints.
@@ -37,6 +39,7 @@ class HostBase : public Host {
 
  private:
   std::string programName_ = "periwoxs";
+  ProgramCheck startCheck_;
 };
 
 }  // namespace host

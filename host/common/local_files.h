@@ -13,4 +13,7 @@ namespace host {
 // found: the program only ever opens files of the current directory.
 FileStatus readLocalFile(std::string_view name, const FilePieces& take);
 
+// Reads an open file from its start (whatever its offset, which stays).
+FileStatus readOpenFile(int fd, const FilePieces& take);
+
 }  // namespace host

@@ -195,6 +195,10 @@ bool WavWriter::finish(std::string& error) {
               "); the file is kept as it was before this run";
       return false;
     }
+    if (samples_ == 0) {
+      error = printablePath(path_) + ": could not write any of the sound (" + std::strerror(failure_) + ")";
+      return false;
+    }
     char held[64];
     std::snprintf(held, sizeof held, "%.2f", static_cast<double>(samples_) / sampleRate);
     error = printablePath(path_) + ": could not write all of the sound (" + std::strerror(failure_) +

@@ -41,6 +41,8 @@ class WavWriter {
 
   // Appends samples. A write failure is kept and reported by `finish`.
   void append(std::span<const std::int16_t> samples);
+  // Whether silence goes in as a hole (a regular file), not written zeros.
+  bool writesHoles() const { return seekable_; }
   // Appends `count` silent samples (zeros), as a hole in the file where the
   // file system has them: a long silence costs no time to write.
   void appendSilence(std::uint64_t count);

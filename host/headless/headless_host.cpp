@@ -19,6 +19,8 @@ namespace {
 constexpr std::uint64_t microsPerMs = 1000;
 constexpr std::uint64_t pollStep_us = 1;
 constexpr std::size_t sampleChunk = 4800;
+constexpr std::uint64_t silenceChunk = 10 * AudioSource::sampleRate;    // 10 s
+constexpr std::uint64_t stopRenderLimit = 5 * AudioSource::sampleRate;  // 5 s: a few ms to render
 constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
@@ -178,11 +180,16 @@ bool HeadlessHost::finishOutputs() {
 }
 
 // Drawing is not activity: a loop that polls and redraws (a die rolling with
-// no pause between its faces) waits as cheaply as one that only polls.
-void HeadlessHost::present(const Frame& frame) { frame_.assign(frame); }
+// no pause between its faces) waits as cheaply as one that only polls. But
+// it is not only waiting: what it draws next may depend on how often it has
+// polled, so its wait is stepped through (see pollLength_us).
+void HeadlessHost::present(const Frame& frame) {
+  frame_.assign(frame);
+  lastSeen_us_ = now_us_;
+}
 
 std::optional<BiosKey> HeadlessHost::takeKey() {
-  beginPoll();
+  beginPoll(true);
   if (const std::optional<BiosKey> key = keys_.take()) {
     idle_.activity(now_us_);
     waitStart_us_.reset();
@@ -193,13 +200,14 @@ std::optional<BiosKey> HeadlessHost::takeKey() {
 }
 
 MouseReading HeadlessHost::mouse() {
-  beginPoll();
+  beginPoll(true);
   endEmptyPoll(true);
   return MouseReading{0, 0, buttons_.poll()};
 }
 
 ClockReading HeadlessHost::clock() {
-  beginPoll();
+  beginPoll(false);
+  lastSeen_us_ = now_us_;
   const ClockReading& start = setup_.options.startTime;
   const std::uint64_t startCentiseconds =
       ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
@@ -278,11 +286,30 @@ void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   if (schedule_.enterStep(step, now_us_)) fireDueEvents();
 }
 
-void HeadlessHost::beginPoll() {
+void HeadlessHost::beginPoll(bool inputPoll) {
   throwIfClosing();
-  const std::uint64_t step = idle_.isIdle(now_us_) ? IdleRule::idleStep_us : pollStep_us;
-  advanceTo(saturatingAdd(now_us_, step));
+  advanceTo(saturatingAdd(now_us_, pollLength_us(inputPoll)));
   throwIfClosing();
+}
+
+std::uint64_t HeadlessHost::pollLength_us(bool inputPoll) const {
+  if (!idle_.isIdle(now_us_)) return pollStep_us;
+  constexpr std::uint64_t step = IdleRule::idleStep_us;
+  // A program that has done nothing but poll the keys and the mouse since
+  // it went idle finds nothing at every poll until the next thing that can
+  // happen: a scripted event, the idle end, the end of time. Its polls in
+  // between change nothing, so the poll that meets that moment comes at
+  // once: the same poll, at the same time, as stepping through the wait
+  // would give, whatever its length. One that reads the clock sees it move,
+  // and one that draws shows something that changes with each pass (a die
+  // cycling its faces): those step.
+  const std::uint64_t streakStart_us = now_us_ - idle_.idleFor_us(now_us_);
+  if (!inputPoll || !waitStart_us_ || (lastSeen_us_ && *lastSeen_us_ >= streakStart_us)) return step;
+  std::uint64_t deadline_us = std::numeric_limits<std::uint64_t>::max() - idleEnd_us;
+  if (schedule_.due_us()) deadline_us = std::min(deadline_us, *schedule_.due_us());
+  if (scriptUsedUp()) deadline_us = std::min(deadline_us, *waitStart_us_ + idleEnd_us);
+  if (deadline_us <= now_us_ + step) return step;
+  return (deadline_us - now_us_ + step - 1) / step * step;
 }
 
 void HeadlessHost::endEmptyPoll(bool inputPoll) {
@@ -378,9 +405,36 @@ void HeadlessHost::bringSoundUp() {
     samplesDone_ = target;
     return;
   }
+  // After SIGINT or SIGTERM the sound still goes up to where the game
+  // stopped, as long as that costs next to nothing: silence where the file
+  // can have a hole, and at most a few seconds of sound rendered. Beyond
+  // that the recording ends where it stands and the rest goes unheard.
+  std::uint64_t renderAfterStop = stopRenderLimit;
   while (samplesDone_ < target) {
-    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sampleChunk, target - samplesDone_));
-    const std::span<std::int16_t> out(sampleBuffer_.data(), count);
+    const std::uint64_t rest = target - samplesDone_;
+    const bool stopping = stopRequested();
+    const bool settled = audio_->settled();
+    if (!wav_.accepting() || (stopping && (settled ? !wav_.writesHoles() : renderAfterStop == 0))) {
+      audio_->advance(rest);
+      samplesDone_ = target;
+      break;
+    }
+    if (settled) {
+      // Silence from here on, which rendering would not change: a hole in
+      // the file (zeros written where it cannot have one), a stretch at a
+      // time so that a stop still stops.
+      const std::uint64_t count = std::min(rest, silenceChunk);
+      audio_->advance(count);
+      wav_.appendSilence(count);
+      samplesDone_ += count;
+      continue;
+    }
+    std::uint64_t count = std::min<std::uint64_t>(sampleChunk, rest);
+    if (stopping) {
+      count = std::min(count, renderAfterStop);
+      renderAfterStop -= count;
+    }
+    const std::span<std::int16_t> out(sampleBuffer_.data(), static_cast<std::size_t>(count));
     audio_->render(out);
     wav_.append(out);
     samplesDone_ += count;

@@ -96,7 +96,9 @@ class HeadlessHost final : public HostBase {
   void releaseAudio() override {}
   void writeTraceLine(std::string_view kind, std::string_view detail);
 
-  void beginPoll();
+  void beginPoll(bool inputPoll);
+  // How far a poll moves virtual time; `inputPoll`: of the keys or the mouse.
+  std::uint64_t pollLength_us(bool inputPoll) const;
   // After a poll that found nothing; `inputPoll`: of the keys or the mouse
   // (not the clock).
   void endEmptyPoll(bool inputPoll);
@@ -113,6 +115,9 @@ class HeadlessHost final : public HostBase {
   // Since when the program has waited for input: its first empty key or
   // mouse poll after the last key taken, scripted event or step entered.
   std::optional<std::uint64_t> waitStart_us_;
+  // When the program last drew or read the clock: a poll loop that does
+  // either since it went idle is not only waiting.
+  std::optional<std::uint64_t> lastSeen_us_;
 
   // The script.
   ScriptSchedule schedule_;

@@ -137,6 +137,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
   }
   runEventLoop();
   worker.join();
+  handingOver_ = !ending.execProgram.empty();
   shutDown();
   if (!finishGameTime(ending.execProgram.empty())) outputFailed_ = true;
   if (!drawing) return 1;
@@ -177,7 +178,12 @@ void SdlHost::shutDown() {
 }
 
 void SdlHost::saveWindowSettings() {
-  if (settingsPath_.empty()) return;
+  if (settingsPath_.empty()) {
+    // Said once, by the program that ends the run (the one handed over to
+    // finds the same environment).
+    if (!handingOver_) warn("the window's settings were not kept: neither XDG_CONFIG_HOME nor HOME is set");
+    return;
+  }
   std::string error;
   if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent, options_.mute}, error)) {
     warn("the window's settings were not kept: " + error);

@@ -143,6 +143,7 @@ class SdlHost final : public HostBase {
 
   std::unique_ptr<SampleRing> recording_;
   bool outputFailed_ = false;  // an output file could not be written
+  bool handingOver_ = false;   // the run goes on in another program
   std::vector<std::int16_t> drainBuffer_;
   AudioOutput audio_;
 

@@ -56,19 +56,29 @@ TEST(CompanionCheck, OnlyAReadableCompanionWithAnotherDigestFails) {
   struct Case {
     CompanionFile file;
     std::string digest;
-    bool passes;
+    bool passesAtStartUp;
+    bool passesAtHandOff;  // checked through the opening it is started from
   };
   std::vector<Case> cases = {
-      {fileOf("abc"), digest, true},  // digested across pieces
-      {fileOf("abc"), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true},
-      {CompanionFile(host::FileStatus::notFound, ""), digest, true},  // the hand-off reports it later
-      {fileOf("abc"), std::string(64, '0'), false},
+      {fileOf("abc"), digest, true, true},  // digested across pieces
+      {fileOf("abc"), "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD", true, true},
+      // At start-up the hand-off reports it later; at the hand-off what
+      // cannot be read through cannot be started.
+      {CompanionFile(host::FileStatus::notFound, ""), digest, true, false},
+      {CompanionFile(host::FileStatus::accessDenied, ""), digest, true, false},
+      {fileOf("abc"), std::string(64, '0'), false, false},
   };
   for (Case& c : cases) {
-    const std::optional<std::string> problem = periwoxs::companionProblem(c.file, "CREDIT.EXE", c.digest);
-    EXPECT_EQ(!problem, c.passes) << c.digest;
-    if (problem) {
-      EXPECT_NE(problem->find("CREDIT.EXE"), std::string::npos);
+    SCOPED_TRACE(c.digest);
+    const std::optional<std::string> atStartUp = periwoxs::companionProblem(c.file, "CREDIT.EXE", c.digest);
+    const std::optional<std::string> atHandOff = periwoxs::startedCompanionProblem(
+        [&](const host::FilePieces& take) { return c.file.readFile("CREDIT.EXE", take); }, c.digest);
+    EXPECT_EQ(!atStartUp, c.passesAtStartUp);
+    EXPECT_EQ(!atHandOff, c.passesAtHandOff);
+    for (const std::optional<std::string>& problem : {atStartUp, atHandOff}) {
+      if (problem) {
+        EXPECT_NE(problem->find("CREDIT.EXE"), std::string::npos);
+      }
     }
   }
 }

@@ -72,3 +72,22 @@ status=$?
 grep -qP "^\d+\texec\tCREDIT.EXE$" trace_cut.txt || fail "a WAV cut short: the game did not hand over"
 [ "$(tail -n 1 trace_cut.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "the companion did not end the run"
 grep -qF "cut.wav" cut.err || fail "no message names cut.wav: $(cat cut.err)"
+
+# The companion is checked again at the hand-off, as the very file that then
+# runs: one put in its place during the game (here a script) is refused and
+# never runs, status 1.
+mkdir swap && cp periwoxs CREDIT.EXE swap/ && cd swap || fail "no folder for the swapped companion"
+echo 0 >SPEED
+printf '0 key Space\n+100 key 1\n@rollPlayer1Die+10000000 key Esc\n+2000 key n\n' >swap.script
+./periwoxs --headless --script swap.script --trace trace.txt >out.txt 2>err.txt &
+pid=$!
+for _ in $(seq 100); do grep -q rollPlayer1Die trace.txt 2>/dev/null && break; sleep 0.02; done
+printf '#!/bin/sh\ntouch ran\n' >CREDIT.new && chmod +x CREDIT.new && mv CREDIT.new CREDIT.EXE
+kill -0 "$pid" 2>/dev/null || fail "the game ended before its companion was replaced: $(cat err.txt)"
+wait "$pid"
+status=$?
+[ "$status" = 1 ] || fail "a companion replaced during the game: status $status, not 1: $(cat err.txt)"
+[ ! -e ran ] || fail "the replaced companion ran"
+grep -qF "CREDIT.EXE in this folder is not the one this game was built with" err.txt ||
+  fail "no word of the replaced companion: $(cat err.txt)"
+cd ..

@@ -46,3 +46,15 @@ for speed in 0 -5; do
   [ "$end_ms" = 5000 ] || fail "SPEED $speed: ended at $end_ms ms, not at the close"
   grep -qP '^\d+\trollComputerDie' trace.txt || fail "SPEED $speed: the computer never rolled"
 done
+
+# The farthest time a script may give, waited for at the prompt: the game
+# takes the key at that time and goes on, with a sound file too (full at
+# 4 GiB of silence, which it says).
+run_game 3000 '999999999999 key 1\n'
+grep -qP '^999999999999\tsetUpGraphics' trace.txt || fail "the far-off key did not come at its time: $(cat trace.txt)"
+rm -f far.wav
+timeout 120 ./periwoxs --headless --script game.script --wav far.wav >out.txt 2>err.txt
+status=$?
+[ "$status" = 1 ] || fail "the far-off key with a sound file: status $status, not 1: $(cat err.txt)"
+grep -qF "far.wav: sound file full (4 GiB)" err.txt || fail "no word of the full sound file: $(cat err.txt)"
+rm -f far.wav

@@ -6,8 +6,9 @@
 source "$(dirname "$0")/headless_lib.bash"
 cp "$run_dir/SPEED" .
 
-# An event far ahead keeps the run going until the signal comes.
-printf '100 snapshot title\n200 key 1\n1000000000 key x\n' >long.script
+# A die turning until an event far ahead keeps the run going until the
+# signal comes (a wait that only waits would be over at once).
+printf '100 snapshot title\n200 key 1\n300 key 1\n1000000000 key x\n' >long.script
 for signal in TERM INT; do
   rm -f trace.txt sound.log title.png title.txt
   set -m  # its own process group: a background job would ignore SIGINT
@@ -16,6 +17,7 @@ for signal in TERM INT; do
   set +m
   for _ in $(seq 100); do [ -s title.txt ] && break; sleep 0.05; done
   sleep 0.2
+  kill -0 "$pid" 2>/dev/null || fail "SIG$signal: the run ended before the signal: $(cat err.txt)"
   kill -"$signal" "$pid"
   wait "$pid"
   status=$?
@@ -24,4 +26,36 @@ for signal in TERM INT; do
   [ "$(tail -c 1 sound.log | od -An -tx1 | tr -d ' ')" = 0a ] || fail "SIG$signal: the sound log ends mid-line"
   [ "$(wc -l <title.txt)" = 25 ] || fail "SIG$signal: title.txt is not whole"
   [ ! -s err.txt ] || fail "SIG$signal: unexpected messages: $(cat err.txt)"
+done
+
+# With a sound file too, a stop stops at once: the die turns without pauses
+# (SPEED 0) for days of virtual time, the signal comes a second in. The file
+# holds the sound up to where the game stopped, its header matching it.
+echo 0 >SPEED
+printf '0 key Space\n100 key 1\n@rollPlayer1Die+999999999 key Space\n' >roll.script
+for signal in TERM INT; do
+  rm -f trace.txt sound.wav
+  set -m
+  "$run_dir/periwoxs" --headless --script roll.script --trace trace.txt --wav sound.wav >out.txt 2>err.txt &
+  pid=$!
+  set +m
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "SIG$signal: the run with a sound file ended before the signal: $(cat err.txt)"
+  started=$(date +%s%N)
+  kill -"$signal" "$pid"
+  wait "$pid"
+  status=$?
+  took_ms=$((($(date +%s%N) - started) / 1000000))
+  [ "$status" = 0 ] || fail "SIG$signal with a sound file: status $status, not 0: $(cat err.txt)"
+  [ "$took_ms" -lt 2000 ] || fail "SIG$signal with a sound file: the run took $took_ms ms to end"
+  [ ! -s err.txt ] || fail "SIG$signal with a sound file: unexpected messages: $(cat err.txt)"
+  size=$(stat -c %s sound.wav)
+  riff=$(od -An -tu4 -j4 -N4 sound.wav | tr -d ' ')
+  data=$(od -An -tu4 -j40 -N4 sound.wav | tr -d ' ')
+  [ "$riff" = $((size - 8)) ] && [ "$data" = $((size - 44)) ] ||
+    fail "SIG$signal: sound.wav has $size bytes, its header says $riff (RIFF) and $data (data)"
+  end_ms=$(tail -n 1 trace.txt | cut -f1)
+  [ "$(tail -n 1 trace.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "SIG$signal: the trace ends with '$(tail -n 1 trace.txt)'"
+  # 48 samples of 2 bytes a millisecond, to the game's last millisecond.
+  [ $((data / 96)) = "$end_ms" ] || fail "SIG$signal: sound.wav holds $((data / 96)) ms, the game stopped at $end_ms ms"
 done

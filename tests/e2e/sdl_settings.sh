@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # The window's settings in a real window under Xvfb: a size down to the
 # smallest window (320x240) and the mute are kept for the next run; a window
-# made smaller than the smallest is not kept; --unmute lifts the mute.
+# made smaller than the smallest is not kept; --unmute lifts the mute; with no
+# home to keep them in, the run says so once.
 source "$(dirname "$0")/sdl_common.bash"
 
 settings="$XDG_CONFIG_HOME/periwoxs/settings"
@@ -46,5 +47,14 @@ sleep 0.3
 run_to_end
 asks_for_sound || fail "--unmute did not ask for a sound device"
 kept width=400 height=300 mute=0
+
+# Nowhere to keep them (neither XDG_CONFIG_HOME nor HOME): said once.
+(
+  unset XDG_CONFIG_HOME HOME
+  start CREDIT.EXE --mute
+  run_to_end
+  [ "$(grep -c "settings were not kept: neither XDG_CONFIG_HOME nor HOME is set" "$WORK/stderr.txt")" = 1 ] ||
+    fail "no single word of settings not kept without a home: $(cat "$WORK/stderr.txt")"
+) || exit 1
 
 echo "ok: the window's size and the mute kept between runs"

@@ -224,6 +224,52 @@ TEST(HeadlessIdleEnd, APollLoopWithoutPausesCostsLittle) {
   }
 }
 
+// A wait that only polls the keys and the mouse costs nothing however long
+// it is: the poll that meets the event comes at once, at the time stepping
+// through the wait gives. One that draws between its polls (a die turning
+// without pauses) may show something new at every poll, so it steps: the
+// same key at the same time, after a turn for every two milliseconds of it.
+TEST(HeadlessWait, OnlyPollingJumpsToTheEventAndDrawingStepsToTheSameTime) {
+  const std::vector<std::uint8_t> page(host::Frame::width * host::Frame::height, 0);
+  struct Case {
+    const char* script;
+    bool draws;
+    std::uint64_t most_turns;
+    std::uint64_t fewest_turns;
+  };
+  const Case cases[] = {
+      // 2500 turns of 2 us before the host takes the program for idle.
+      {"60000 key a\n", false, 2'502, 2'500},
+      {"60000 key a\n", true, 32'510, 32'490},
+      {"999999999999 key a\n", false, 2'502, 2'500},
+  };
+  std::optional<std::uint64_t> taken60s_us;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + (c.draws ? " drawing" : " polling"));
+    auto host = makeHost(c.script);
+    host->takeKey();
+    std::uint64_t turns = 0;
+    bool taken = false;
+    while (!taken && turns < 1'000'000) {
+      if (c.draws) host->present(pageFrame(page));
+      taken = host->takeKey().has_value();
+      if (!taken) host->mouse();
+      ++turns;
+    }
+    ASSERT_TRUE(taken);
+    EXPECT_LE(turns, c.most_turns);
+    EXPECT_GE(turns, c.fewest_turns);
+    const std::uint64_t due_us = host::parseScript(c.script, "t").events.at(0).time.us;
+    EXPECT_GE(host->now_us(), due_us);
+    EXPECT_LT(host->now_us(), due_us + host::IdleRule::idleStep_us);
+    if (due_us != 60'000'000) continue;
+    if (taken60s_us) {
+      EXPECT_EQ(host->now_us(), *taken60s_us);
+    }
+    taken60s_us = host->now_us();
+  }
+}
+
 // At the end of virtual time (a pause of SPEED 1e30) nothing more can come:
 // the next poll ends the run, of the clock too, which no longer moves.
 TEST(HeadlessIdleEnd, TheEndOfVirtualTimeEndsTheRunAtTheNextPoll) {
