@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/virtual_time/recording.h"
+
 // The page's setting `name`, or null when it has none (a malloc'd string).
 // The body is JavaScript, not C++.
 // clang-format off
@@ -47,12 +49,20 @@ std::optional<WebSetup> setupFromPage(std::string& error) {
   setup.speedText = setting("speed").value_or("");
   if (const std::optional<std::string> script = setting("script")) {
     setup.scriptName = setting("scriptName").value_or("script");
-    ParsedScript parsed = parseScript(*script, setup.scriptName);
-    if (!parsed.error.empty()) {
-      error = parsed.error;
+    // A recording brings the time of day and the SPEED file of its run.
+    LoadedScript loaded = loadScript(*script, setup.scriptName);
+    if (!loaded.error.empty()) {
+      error = loaded.error;
       return std::nullopt;
     }
-    setup.script = std::move(parsed.events);
+    setup.script = std::move(loaded.events);
+    if (loaded.recorded) {
+      setup.startTime = loaded.recorded->startTime;
+      const FileContents& speed = loaded.recorded->speed;
+      setup.speedText = speed.status == FileStatus::ok ? std::string(speed.bytes.begin(), speed.bytes.end()) : "";
+      setup.note = loaded.note;
+      return setup;
+    }
     if (const std::optional<std::string> time = setting("time")) {
       if (!parseTime(*time, setup.startTime)) {
         error = "time: '" + *time + "' is not a time of day HH:MM:SS.hh";

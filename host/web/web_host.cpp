@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/web/web_host.h"
 
+#include "host/virtual_time/page_digest.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -81,6 +83,7 @@ void WebHost::addProgram(std::string name, Program program) { programs_.emplace(
 // --- the run ---
 
 int WebHost::run(const Program& first) {
+  if (!setup_.note.empty()) warn(setup_.note);
   const Program* current = &first;
   for (;;) {
     const Ending ending = runGuarded(*current);
@@ -483,6 +486,9 @@ void WebHost::recordTextCells(std::span<const std::uint16_t>) {}
 void WebHost::enterStep(std::string_view step, std::string_view detail) {
   traceLine(step, detail);
   if (!scripted()) return;
+  const std::string digest =
+      std::to_string(now_us() / microsPerMs) + "\t" + std::string(step) + "\t" + pageDigest(indices_, palette_);
+  periwoxs_page_digest(digest.c_str());
   // An event timed from the entry into this step now knows its time.
   if (schedule_.enterStep(step, virtualNow_us_)) fireDueEvents();
 }

@@ -47,6 +47,7 @@ struct WebSetup {
   std::optional<std::vector<ScriptEvent>> script;  // a scripted run
   std::string scriptName = "script";               // for messages about the script
   ClockReading startTime{12, 0, 0, 0};             // scripted: the time of day at the start
+  std::string note;                                // a warning for the start (a recording cut short)
 };
 
 class WebHost final : public HostBase {

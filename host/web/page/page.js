@@ -52,6 +52,7 @@
     exitStatus: null,
     snapshots: {},
     trace: [],
+    digests: [],
     warnings: [],
     fedChunks: [],
     audio: { started: false, kind: null, taken: 0, sent: 0, underruns: 0, contextState: null, pauses: 0,
@@ -469,6 +470,11 @@
       if (hooks.trace.length > 20000) hooks.trace.splice(0, 10000);
     },
 
+    digest(line) {
+      hooks.digests.push(line);
+      if (hooks.digests.length > 20000) hooks.digests.splice(0, 10000);
+    },
+
     warn(line) {
       console.warn(line);
       hooks.warnings.push(line);
@@ -546,9 +552,46 @@
     document.body.appendChild(script);
   }
 
+  // A recording replayed from a file (the button, or a file dropped on the
+  // picture): the page starts again with it, as a scripted run.
+  const replayKey = 'periwoxs.replay';
+  function replayFile(file) {
+    if (!file) return;
+    file.text().then((text) => {
+      try {
+        sessionStorage.setItem(replayKey, text);
+        sessionStorage.setItem(replayKey + '.name', file.name);
+      } catch (error) {
+        showStatus(file.name + ' could not be kept for the replay: ' + error.message);
+        return;
+      }
+      location.search = '?replay=1';
+    }, (error) => showStatus(file.name + ' could not be read: ' + error.message));
+  }
+  const replayInput = document.getElementById('replay-file');
+  document.getElementById('replay').addEventListener('click', () => replayInput.click());
+  replayInput.addEventListener('change', () => replayFile(replayInput.files[0]));
+  stage.addEventListener('dragover', (event) => event.preventDefault());
+  stage.addEventListener('drop', (event) => {
+    event.preventDefault();
+    replayFile(event.dataTransfer.files[0]);
+  });
+
+  function startScripted(text) {
+    settings.script = text;
+    soundHint.hidden = true;
+    // The audio graph starts first where the browser allows it.
+    const started = audio.start();
+    const waitAtMost = new Promise((resolve) => setTimeout(resolve, 1000));
+    return Promise.race([started, waitAtMost]).then(loadGame);
+  }
+
   // ?script=URL (a test hook): a run of the headless host's script format in
   // its virtual time, with ?time=HH:MM:SS.hh as its time of day.
-  if (params.has('script')) {
+  if (params.has('replay') && sessionStorage.getItem(replayKey) !== null) {
+    settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
+    startScripted(sessionStorage.getItem(replayKey));
+  } else if (params.has('script')) {
     const url = new URL(params.get('script'), location.href);
     if (url.origin !== location.origin) {
       showStatus('?script= must name a file of this site');
