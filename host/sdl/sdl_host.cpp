@@ -608,7 +608,13 @@ void SdlHost::useGameTime(GameTimeParts parts) {
   GameTimeRun::Hooks hooks;
   hooks.takeLive = [this](std::vector<LiveEvent>& events) { input_.takeEvents(events); };
   hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
-  hooks.play = [this](std::span<const std::int16_t> samples) { playback_->write(samples); };
+  // The WAV file gets the sound as the game makes it, sample for sample as
+  // the headless host writes it, whatever the device does.
+  audio_.recordNothing();
+  hooks.play = [this](std::span<const std::int16_t> samples) {
+    playback_->write(samples);
+    if (recording_) recording_->write(samples);
+  };
   gameTime_ = std::make_unique<GameTimeRun>(run.mode, run.startTime, std::move(run.events), run.resume, hooks);
   traceFile_ = run.trace ? run.trace->lineStream() : nullptr;
   digestsFile_ = run.digests ? run.digests->lineStream() : nullptr;

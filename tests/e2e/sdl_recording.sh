@@ -76,15 +76,16 @@ grep -q $'\tend\t' window_trace.txt || fail "the window's trace has no end: $(ta
 mkdir elsewhere
 cp periwoxs CREDIT.EXE elsewhere/
 echo 1 >elsewhere/SPEED
-(cd elsewhere && ./periwoxs --headless --script ../game.rec --trace trace.txt --digests digests.txt) \
+(cd elsewhere && ./periwoxs --headless --script ../game.rec --trace trace.txt --digests digests.txt --wav sound.wav) \
   2>headless_err.txt || fail "the headless replay: $(cat headless_err.txt)"
 diff window_trace.txt elsewhere/trace.txt >trace.diff || fail "the headless trace differs: $(head -n 8 trace.diff)"
 diff window_digests.txt elsewhere/digests.txt >digests.diff ||
   fail "the headless pictures differ: $(head -n 8 digests.diff)"
 
-# Watched again in the window at its pace: the same trace up to where Esc
-# stopped it, a second or so in (keys other than Esc count for nothing).
-start periwoxs --replay game.rec --trace watched.txt
+# Watched again in the window at its pace: the same trace and sound up to
+# where Esc stopped it, a second or so in (keys other than Esc count for
+# nothing).
+start periwoxs --replay game.rec --trace watched.txt --wav watched.wav
 keys space 1 2 Return
 sleep 1.5
 keys Escape
@@ -94,4 +95,7 @@ watched=$(($(wc -l <watched.txt) - 1))
 [ "$watched" -ge 3 ] || fail "watching showed too little: $(cat watched.txt)"
 head -n "$watched" watched.txt | cmp -s - <(head -n "$watched" window_trace.txt) ||
   fail "watching differs from the game: $(diff <(head -n "$watched" window_trace.txt) watched.txt | head -n 6)"
+heard=$(($(stat -c %s watched.wav) - 44))
+[ "$heard" -gt 48000 ] || fail "watching made too little sound ($heard bytes)"
+cmp -s -i 44 -n "$heard" watched.wav elsewhere/sound.wav || fail "the sound watched is not the game's"
 echo "ok: a window game recorded, replayed headless and watched"
