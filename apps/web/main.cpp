@@ -14,13 +14,9 @@
 
 int main() {
   std::string error;
-  std::optional<host::web::WebSetup> setup = host::web::setupFromPage(error);
-  if (!setup) {
-    host::web::WebHost stopped{host::web::WebSetup{}};
-    stopped.warn(error);
-    return 2;
-  }
-  host::web::WebHost host(std::move(*setup));
+  host::web::WebHost host(host::web::setupFromPage(error));
+  // A script the page could not use is named, and the game is played.
+  if (!error.empty()) host.warn(error);
   host.addProgram("CREDIT.EXE", [&] { return console::runProgram(host, {}, credit::showCredits); });
   const game::CompanionCheck nothingToCheck = [] { return std::optional<std::string>{}; };
   return host.run([&] { return game::run(host, nothingToCheck); });

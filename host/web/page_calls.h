@@ -22,8 +22,8 @@ void periwoxs_page_sound_moved(void);
 // The program changes the sound: a device paused through silence starts again.
 void periwoxs_page_sound_wanted(void);
 
-// Draws rows [firstRow, endRow) of the 640 x 350 RGBA picture at `rgba`.
-void periwoxs_page_draw(const std::uint8_t* rgba, int firstRow, int endRow);
+// Draws the rectangle at (x, y), width x height, of the 640 x 350 RGBA picture at `rgba`.
+void periwoxs_page_draw(const std::uint8_t* rgba, int x, int y, int width, int height);
 // The program's first picture is up.
 void periwoxs_page_first_picture(void);
 

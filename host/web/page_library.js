@@ -26,8 +26,8 @@ mergeInto(LibraryManager.library, {
     Module.page.soundWanted();
   },
 
-  periwoxs_page_draw: function (rgba, firstRow, endRow) {
-    Module.page.draw(rgba, firstRow, endRow);
+  periwoxs_page_draw: function (rgba, x, y, width, height) {
+    Module.page.draw(rgba, x, y, width, height);
   },
 
   periwoxs_page_first_picture: function () {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/common/quoted.h"
 #include "host/virtual_time/recording.h"
 
 // The page's setting `name`, or null when it has none (a malloc'd string).
@@ -44,32 +45,37 @@ bool parseTime(const std::string& text, ClockReading& time) {
 
 }  // namespace
 
-std::optional<WebSetup> setupFromPage(std::string& error) {
+WebSetup setupFromPage(std::string& error) {
   WebSetup setup;
   setup.speedText = setting("speed").value_or("");
-  if (const std::optional<std::string> script = setting("script")) {
-    setup.scriptName = setting("scriptName").value_or("script");
-    // A recording brings the time of day and the SPEED file of its run.
-    LoadedScript loaded = loadScript(*script, setup.scriptName);
-    if (!loaded.error.empty()) {
-      error = loaded.error;
-      return std::nullopt;
-    }
+  const std::optional<std::string> script = setting("script");
+  if (!script) return setup;
+  const std::string name = setting("scriptName").value_or("script");
+  // A recording brings the time of day and the SPEED file of its run.
+  LoadedScript loaded = loadScript(*script, name);
+  if (!loaded.error.empty()) {
+    error = loaded.error + ": the game is played without it";
+    return setup;
+  }
+  if (loaded.recorded) {
+    const FileContents& speed = loaded.recorded->speed;
+    setup.speedText = speed.status == FileStatus::ok ? std::string(speed.bytes.begin(), speed.bytes.end()) : "";
+    setup.scriptName = name;
     setup.script = std::move(loaded.events);
-    if (loaded.recorded) {
-      setup.startTime = loaded.recorded->startTime;
-      const FileContents& speed = loaded.recorded->speed;
-      setup.speedText = speed.status == FileStatus::ok ? std::string(speed.bytes.begin(), speed.bytes.end()) : "";
-      setup.note = loaded.note;
+    setup.startTime = loaded.recorded->startTime;
+    setup.note = loaded.note;
+    return setup;
+  }
+  ClockReading startTime = setup.startTime;
+  if (const std::optional<std::string> time = setting("time")) {
+    if (!parseTime(*time, startTime)) {
+      error = "time: " + inQuotes(*time) + " is not a time of day HH:MM:SS.hh: the game is played without the script";
       return setup;
     }
-    if (const std::optional<std::string> time = setting("time")) {
-      if (!parseTime(*time, setup.startTime)) {
-        error = "time: '" + *time + "' is not a time of day HH:MM:SS.hh";
-        return std::nullopt;
-      }
-    }
   }
+  setup.scriptName = name;
+  setup.script = std::move(loaded.events);
+  setup.startTime = startTime;
   return setup;
 }
 

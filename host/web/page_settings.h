@@ -4,15 +4,15 @@
 // script text and the time of day at the start.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "host/web/web_host.h"
 
 namespace host::web {
 
-// The setup the page asks for. On a bad script or time returns nothing and
-// sets `error` to one line naming the cause.
-std::optional<WebSetup> setupFromPage(std::string& error);
+// The setup the page asks for. A bad script or time sets `error` to one line
+// naming the cause, and the setup is then a played run (no script) with the
+// page's SPEED.
+WebSetup setupFromPage(std::string& error);
 
 }  // namespace host::web

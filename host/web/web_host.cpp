@@ -129,28 +129,20 @@ void WebHost::present(const Frame& frame) {
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (scripted()) activity();
   if (frame.indices.size() != pixelCount) return;
-  int first = 0;
-  int last = Frame::height - 1;
+  PageRect changed{0, 0, Frame::width, Frame::height};
   if (havePicture_ && palette_ == frame.palette) {
-    // Only the rows the console says it drew on are drawn again.
+    // Only the part the console says it drew on is drawn again.
     if (frame.changed.empty()) return;
-    const PageRect bounds = frame.changed.bounds();
-    first = bounds.y;
-    last = bounds.bottom() - 1;
+    changed = frame.changed.bounds();
   }
-  const auto from = static_cast<std::ptrdiff_t>(first) * Frame::width;
-  const auto to = static_cast<std::ptrdiff_t>(last + 1) * Frame::width;
-  std::copy(frame.indices.begin() + from, frame.indices.begin() + to, indices_.begin() + from);
+  for (int y = changed.y; y < changed.bottom(); ++y) {
+    const auto from = static_cast<std::ptrdiff_t>(y) * Frame::width + changed.x;
+    std::copy(frame.indices.begin() + from, frame.indices.begin() + from + changed.width, indices_.begin() + from);
+  }
   palette_ = frame.palette;
   if (!havePicture_) periwoxs_page_first_picture();
   havePicture_ = true;
-  if (dirtyLast_ < dirtyFirst_) {
-    dirtyFirst_ = first;
-    dirtyLast_ = last;
-  } else {
-    dirtyFirst_ = std::min(dirtyFirst_, first);
-    dirtyLast_ = std::max(dirtyLast_, last);
-  }
+  dirty_ = unite(dirty_, changed);
   requestDraw();
 }
 
@@ -168,20 +160,22 @@ void WebHost::requestDraw() {
 
 void WebHost::drawPending() {
   drawRequested_ = false;
-  if (dirtyLast_ < dirtyFirst_) return;
-  drawRows(dirtyFirst_, dirtyLast_);
-  dirtyFirst_ = 0;
-  dirtyLast_ = -1;
+  if (dirty_.empty()) return;
+  drawRect(dirty_);
+  dirty_ = PageRect{};
 }
 
-void WebHost::drawRows(int first, int last) {
+void WebHost::drawRect(const PageRect& rect) {
   std::array<std::uint32_t, 16> colours{};
   for (std::size_t i = 0; i < colours.size(); ++i) colours[i] = rgbaPixel(palette_[i]);
   auto* out = reinterpret_cast<std::uint32_t*>(rgba_.data());
-  const std::size_t from = static_cast<std::size_t>(first) * Frame::width;
-  const std::size_t to = static_cast<std::size_t>(last + 1) * Frame::width;
-  for (std::size_t i = from; i < to; ++i) out[i] = colours[indices_[i] & 0x0F];
-  periwoxs_page_draw(rgba_.data(), first, last + 1);
+  for (int y = rect.y; y < rect.bottom(); ++y) {
+    const std::size_t from = static_cast<std::size_t>(y) * Frame::width + static_cast<std::size_t>(rect.x);
+    for (std::size_t i = from; i < from + static_cast<std::size_t>(rect.width); ++i) {
+      out[i] = colours[indices_[i] & 0x0F];
+    }
+  }
+  periwoxs_page_draw(rgba_.data(), rect.x, rect.y, rect.width, rect.height);
 }
 
 void WebHost::visibilityChanged(bool hidden) {

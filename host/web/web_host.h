@@ -36,6 +36,7 @@
 #include "host/common/key_buffer.h"
 #include "host/common/keyboard_translator.h"
 #include "host/host.h"
+#include "host/page_region.h"
 #include "host/virtual_time/script.h"
 #include "host/virtual_time/script_schedule.h"
 #include "host/web/dom_keys.h"
@@ -105,7 +106,7 @@ class WebHost final : public HostBase {
   void inputArrived();
   void pushKey(BiosKey key);
   void requestDraw();
-  void drawRows(int first, int last);
+  void drawRect(const PageRect& rect);
 
   // Played runs.
   void activity();
@@ -141,13 +142,12 @@ class WebHost final : public HostBase {
   std::uint64_t emptyPolls_ = 0;          // played runs: empty polls since the last activity
   std::optional<double> lastDeadlineMs_;  // the last pass deadline, page time
 
-  // The picture: the last frame, and the rows not yet drawn.
+  // The picture: the last frame, and the rectangle not yet drawn.
   std::vector<std::uint8_t> indices_;
   std::array<Rgb, 16> palette_{};
   std::vector<std::uint8_t> rgba_;
   bool havePicture_ = false;
-  int dirtyFirst_ = 0;
-  int dirtyLast_ = -1;  // empty when last < first
+  PageRect dirty_;
   bool drawRequested_ = false;
 
   // Sound.

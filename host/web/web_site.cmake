@@ -18,6 +18,8 @@ target_link_options(periwoxs PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['periwoxs_page_wait','periwoxs_page_await_play_again']"
   -sASYNCIFY_STACK_SIZE=65536
+  # Reading the script or recording at the start never waits: left as it is.
+  "-sASYNCIFY_REMOVE=['host::web::setupFromPage*','host::loadScript*','host::readRecording*','host::parseScript*']"
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=0
@@ -30,6 +32,22 @@ target_link_options(periwoxs PRIVATE
 file(READ ${CMAKE_SOURCE_DIR}/apps/SPEED PERIWOXS_DEFAULT_SPEED)
 string(STRIP "${PERIWOXS_DEFAULT_SPEED}" PERIWOXS_DEFAULT_SPEED)
 configure_file(host/web/page/index.html ${PERIWOXS_SITE_DIR}/index.html @ONLY)
-foreach(file page.js page.css audio_worklet.js)
+set(PERIWOXS_PAGE_FILES page.js page.css audio_worklet.js manifest.webmanifest icons/icon-192.png icons/icon-512.png)
+foreach(file ${PERIWOXS_PAGE_FILES})
   configure_file(host/web/page/${file} ${PERIWOXS_SITE_DIR}/${file} COPYONLY)
 endforeach()
+
+# The service worker keeps every other file of the site, checked by its
+# SHA-256; it is written again whenever one of them changes.
+set(PERIWOXS_KEPT_FILES index.html ${PERIWOXS_PAGE_FILES} periwoxs.js periwoxs.wasm)
+list(TRANSFORM PERIWOXS_PAGE_FILES PREPEND ${PERIWOXS_SITE_DIR}/ OUTPUT_VARIABLE PERIWOXS_PAGE_PATHS)
+add_custom_command(
+  OUTPUT ${PERIWOXS_SITE_DIR}/service_worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE_DIR=${PERIWOXS_SITE_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/host/web/page/service_worker.js.in
+          -DOUTPUT=${PERIWOXS_SITE_DIR}/service_worker.js "-DFILES=${PERIWOXS_KEPT_FILES}"
+          -P ${CMAKE_SOURCE_DIR}/host/web/site_worker.cmake
+  DEPENDS periwoxs ${PERIWOXS_SITE_DIR}/index.html ${PERIWOXS_PAGE_PATHS}
+          ${CMAKE_SOURCE_DIR}/host/web/page/service_worker.js.in ${CMAKE_SOURCE_DIR}/host/web/site_worker.cmake
+  COMMENT "The site's service worker"
+  VERBATIM)
+add_custom_target(site_worker ALL DEPENDS ${PERIWOXS_SITE_DIR}/service_worker.js)

@@ -18,9 +18,11 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
+import * as play from './play_tests.mjs';
 
 const [siteDir, runDir, sourceDir] = process.argv.slice(2);
 if (!siteDir || !runDir || !sourceDir) {
@@ -31,8 +33,9 @@ const replays = path.join(sourceDir, 'tests', 'game', 'replays');
 
 // ---- a local server: the site at /, the replay scripts at /cases/ -------------------
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-function serve(root, urlPath, res) {
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+function serve(root, urlPath, res, change) {
   const file = path.normalize(path.join(root, urlPath));
   if (!file.startsWith(root + path.sep)) {
     res.writeHead(403).end();
@@ -43,17 +46,32 @@ function serve(root, urlPath, res) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(data);
+    const body = change ? change(urlPath.slice(1), data) : data;
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(body);
   });
 }
-const server = http.createServer((req, res) => {
-  const { pathname } = new URL(req.url, 'http://localhost');
-  const name = decodeURIComponent(pathname);
-  if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
-  else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+// A server of the site at /, with the replay scripts at /cases/. `change`
+// (name, bytes) => bytes stands for another build of the site.
+async function startServer(change = null) {
+  const server = http.createServer((req, res) => {
+    const { pathname } = new URL(req.url, 'http://localhost');
+    const name = decodeURIComponent(pathname);
+    if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
+    else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change);
+  });
+  server.change = change;
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    setChange: (next) => (server.change = next),
+    close: () => {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+const mainServer = await startServer();
+const origin = mainServer.origin;
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
 const browser = await puppeteer.launch({
@@ -74,11 +92,13 @@ function check(condition, what) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function openPage(query) {
+// `before` runs in the page before any of its own scripts.
+async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin, before = null) {
   const page = await browser.newPage();
-  page.on('pageerror', (error) => console.log('  page error: ' + error.message));
-  await page.setViewport({ width: 800, height: 600, hasTouch: true });
-  await page.goto(origin + '/index.html' + query);
+  page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
+  await page.setViewport(viewport);
+  if (before) await page.evaluateOnNewDocument(before);
+  await page.goto(at + '/index.html' + query);
   return page;
 }
 
@@ -248,13 +268,15 @@ async function recordedReplay() {
     check(result.warnings.length === 0, 'the replay: no warnings, got ' + JSON.stringify(result.warnings));
     for (const [what, mine, reference] of [['trace', result.trace, lines('trace.txt')],
                                            ['digests', result.digests, lines('digests.txt')]]) {
-      const same = mine.length === reference.length && mine.every((line, i) => line === reference[i]);
+      const same = reference.length > 20 && mine.length === reference.length &&
+                   mine.every((line, i) => line === reference[i]);
       if (!check(same, `the replay's ${what} equals the headless replay's (${mine.length} lines)`)) {
         const at = mine.findIndex((line, i) => line !== reference[i]);
         console.log(`    first difference at line ${at + 1}: page ${JSON.stringify(mine[at])}, ` +
                     `headless ${JSON.stringify(reference[at])}`);
       }
     }
+    console.log(`  ${result.trace.length} trace lines, ${result.digests.length} digests`);
   }
   await page.close();
   fs.rmSync(work, { recursive: true, force: true });
@@ -367,9 +389,9 @@ async function playedRun() {
   await page.keyboard.press('n');
   if (!(await entered('exec', 1))) return page.close();
   await sleep(300);
-  await page.screenshot({ path: path.join(os.tmpdir(), 'periwoxs-web-credits.png') });
+  await page.screenshot({ path: play.screenshotPath('credits') });
   await page.keyboard.press('Space');
-  await waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('ending').hidden, null,
+  await waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('play-again').hidden, null,
                 5000, 'the credits end and "play again" shows');
   await page.click('#play-again');
   await entered('startUp', 2);
@@ -390,18 +412,58 @@ async function playedRun() {
   await page.close();
 }
 
+// ---- the size of the site ---------------------------------------------------------------------
+
+// Every file of the site, each as gzip -9 sends it, stays under the budget.
+// The site is about 141 KB gzip; the budget leaves room for a little growth
+// and stops a large one (bench/web_measure.sh lists the files' sizes).
+const siteBudgetBytes = 150 * 1024;
+function siteSize() {
+  console.log('the size of the site');
+  const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
+  let total = 0;
+  for (const entry of files) {
+    const file = path.join(entry.parentPath ?? entry.path, entry.name);
+    total += zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
+  }
+  console.log(`  ${files.length} files, ${(total / 1024).toFixed(1)} KB gzip in all`);
+  check(total <= siteBudgetBytes, `the site is ${(total / 1024).toFixed(1)} KB gzip, ` +
+                                  `at most ${siteBudgetBytes / 1024} KB`);
+}
+
+// PERIWOXS_WEB_TESTS=name,name runs only those (while working on one).
+const only = (process.env.PERIWOXS_WEB_TESTS || '').split(',').filter((name) => name !== '');
+const t = { browser, origin, check, waitFor, openPage, sleep, startServer, siteDir };
+const tests = [
+  ['size', siteSize],
+  ['scripted', async () => {
+    await scriptedCase('title_and_giving_up', { checkSound: true });
+    await scriptedCase('one_player', { checkSound: false });
+  }],
+  ['recording', recordedReplay],
+  ['pace', playedPace],
+  ['played', playedRun],
+  ['layout', () => play.layoutAtShapes(t)],
+  ['taps', async () => {
+    for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
+  }],
+  ['address', () => play.addressValues(t)],
+  ['keyboard', () => play.keyboardGame(t)],
+  ['offline', () => play.offline(t)],
+];
 try {
-  await scriptedCase('title_and_giving_up', { checkSound: true });
-  await scriptedCase('one_player', { checkSound: false });
-  await recordedReplay();
-  await playedPace();
-  await playedRun();
+  for (const [name, run] of tests) {
+    if (only.length && !only.includes(name)) continue;
+    const started = Date.now();
+    await run();
+    console.log(`  (${name}: ${((Date.now() - started) / 1000).toFixed(1)} s)`);
+  }
 } catch (error) {
   failures += 1;
   console.log('FAIL ' + (error.stack || error));
 } finally {
   await browser.close();
-  server.close();
+  await mainServer.close();
   fs.rmSync(userDataDir, { recursive: true, force: true });
 }
 console.log(failures === 0 ? 'PASS' : `${failures} checks failed`);

@@ -11,7 +11,6 @@
   const stage = document.getElementById('stage');
   const status = document.getElementById('status');
   const soundHint = document.getElementById('sound-hint');
-  const ending = document.getElementById('ending');
   const playAgain = document.getElementById('play-again');
   const volume = document.getElementById('volume');
   const mute = document.getElementById('mute');
@@ -22,26 +21,47 @@
 
   // ---- settings ------------------------------------------------------------
 
+  // The options the address takes: ?speed=N (the SPEED file's number) and the
+  // test hook's ?script=URL and ?time=HH:MM:SS.hh. Anything else, or a value
+  // that is no good, gets a short note and the default.
+  const options = ['speed', 'script', 'time'];
+  const notes = [];
   const settings = {
     speed: document.documentElement.dataset.speed || '',
     script: null,
     scriptName: null,
     time: null,
   };
-  // ?speed=N overrides the build's SPEED; only a short number is taken.
+  const shown = (text) => (text.length > 24 ? text.slice(0, 24) + '...' : text);
+  for (const name of new Set(params.keys())) {
+    if (!options.includes(name)) notes.push('?' + shown(name) + ' is not an option of this page (it takes ' +
+                                            options.join(', ') + '): ignored');
+  }
+  // ?speed=N overrides the build's SPEED: a positive number of at most nine
+  // digits before the point and six after it.
   if (params.has('speed')) {
     const speed = params.get('speed').trim();
-    if (/^-?[0-9]{1,9}(\.[0-9]{1,6})?$/.test(speed)) {
+    if (/^[0-9]{1,9}(\.[0-9]{1,6})?$/.test(speed) && Number(speed) > 0) {
       settings.speed = speed;
     } else {
-      showStatus('?speed=' + speed.slice(0, 40) + ' is not a number: the default SPEED is used');
+      notes.push('?speed=' + shown(speed) + ' is not a positive number: the default SPEED ' + settings.speed +
+                 ' is used');
     }
   }
 
+  // A note for the player, beside the picture: the last few lines.
   function showStatus(line) {
-    status.textContent = line;
+    notes.push(line);
+    if (notes.length > 3) notes.splice(0, notes.length - 3);
+    status.textContent = notes.join('\n');
     status.hidden = false;
   }
+  function clearStatus() {
+    notes.length = 0;
+    status.textContent = '';
+    status.hidden = true;
+  }
+  if (notes.length) showStatus(notes.pop());
 
   // ---- the test hooks --------------------------------------------------------
 
@@ -88,19 +108,58 @@
       return audio.latencyMs();
     },
   };
+  hooks.speed = settings.speed;  // the SPEED the game is given
   window.periwoxs = hooks;
 
   // ---- the picture -------------------------------------------------------------
 
-  // A sharp 4:3 picture as large as the window allows, with bars beside or
-  // above and below it.
-  function fitPicture() {
-    const width = Math.min(window.innerWidth, (window.innerHeight * 4) / 3);
-    canvas.style.width = Math.floor(width) + 'px';
-    canvas.style.height = Math.floor((width * 3) / 4) + 'px';
+  // The picture is the 640 x 350 page shown 4:3, as the monitor did. It goes
+  // where the panels leave room: the panels below it or beside it, whichever
+  // leaves the larger picture. Its width is a whole multiple of 640 device
+  // pixels (every column of the page equally wide) when such a picture is at
+  // least 7/8 of the largest that fits; otherwise the largest that fits.
+  const keysPanel = document.getElementById('keys');
+  const sidePanel = document.getElementById('side');
+
+  function pictureFor(width, height) {
+    const most = Math.max(0, Math.min(width, (height * 4) / 3));
+    const ratio = window.devicePixelRatio || 1;
+    const whole = Math.floor((most * ratio) / 640);
+    const chosen = whole >= 1 && (whole * 640) / ratio >= most * 0.875 ? (whole * 640) / ratio : most;
+    return { width: chosen, height: (chosen * 3) / 4 };
   }
-  window.addEventListener('resize', fitPicture);
-  fitPicture();
+
+  function layOut() {
+    let best = null;
+    for (const shape of ['below', 'beside']) {
+      document.body.dataset.layout = shape;
+      const room = stage.getBoundingClientRect();
+      const picture = pictureFor(room.width, room.height);
+      if (!best || picture.width > best.picture.width + 0.5) best = { shape, room, picture };
+    }
+    if (document.body.dataset.layout !== best.shape) document.body.dataset.layout = best.shape;
+    const { room, picture } = best;
+    const ratio = window.devicePixelRatio || 1;
+    // Whole device pixels, so the picture's edges fall on pixel edges.
+    const snap = (value) => Math.floor(value * ratio) / ratio;
+    canvas.style.width = snap(picture.width) + 'px';
+    canvas.style.height = snap(picture.height) + 'px';
+    canvas.style.left = snap((room.width - picture.width) / 2) + 'px';
+    canvas.style.top = snap((room.height - picture.height) / 2) + 'px';
+  }
+  let layoutTimer = 0;
+  function layOutSoon() {
+    clearTimeout(layoutTimer);
+    layoutTimer = setTimeout(layOut, 0);
+  }
+  window.addEventListener('resize', layOut);
+  // A note or a control that comes or goes changes a panel's size.
+  if (window.ResizeObserver) {
+    const observer = new ResizeObserver(layOutSoon);
+    observer.observe(keysPanel);
+    observer.observe(sidePanel);
+  }
+  layOut();
 
   let frameImage = null;
 
@@ -122,8 +181,8 @@
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
-    } else if (stage.requestFullscreen) {
-      stage
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement
         .requestFullscreen()
         .then(() => {
           // Esc is the game's key (it gives up): in fullscreen the browser
@@ -423,11 +482,11 @@
       }
     },
 
-    draw(rgba, firstRow, endRow) {
+    draw(rgba, x, y, width, height) {
       if (!frameImage || frameImage.data.buffer !== Module.HEAPU8.buffer) {
         frameImage = new ImageData(new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, 640 * 350 * 4), 640, 350);
       }
-      context.putImageData(frameImage, 0, 0, 0, firstRow, 640, endRow - firstRow);
+      context.putImageData(frameImage, 0, 0, x, y, width, height);
       const now = performance.now();
       if (hooks.timings.firstDraw === null) hooks.timings.firstDraw = now;
       hooks.timings.lastDraw = now;
@@ -465,6 +524,8 @@
     },
 
     trace(line) {
+      const kind = line.split('\t', 2)[1];
+      if (kind in promptOf) showPrompt(promptOf[kind]);
       hooks.trace.push(line);
       // A long played session keeps its latest lines only.
       if (hooks.trace.length > 20000) hooks.trace.splice(0, 10000);
@@ -484,15 +545,17 @@
     ended(exitStatus) {
       hooks.state = 'ended';
       hooks.exitStatus = exitStatus;
+      showPrompt(null);
     },
 
+    // "play again" shows beside the picture with the focus (Enter presses it).
     awaitPlayAgain(wakeUp) {
-      ending.hidden = false;
-      playAgain.focus();
+      playAgain.hidden = false;
+      playAgain.focus({ focusVisible: true });
       playAgain.onclick = () => {
         playAgain.onclick = null;
-        ending.hidden = true;
-        status.hidden = true;
+        playAgain.hidden = true;
+        clearStatus();
         canvas.focus();
         hooks.state = 'running';
         wakeUp();
@@ -500,34 +563,109 @@
     },
   };
 
-  // The controls fade out while the mouse rests, and come back when it moves.
-  let restTimer = 0;
-  const controls = document.getElementById('controls');
-  function wakeControls() {
-    controls.classList.remove('resting');
-    clearTimeout(restTimer);
-    restTimer = setTimeout(() => controls.classList.add('resting'), 3000);
+  // ---- the game's keys on touch screens ---------------------------------------------
+
+  // What each step of the game waits for, by the trace's names: the keys
+  // shown are those the prompt takes.
+  const promptOf = {
+    startUp: null,
+    titleScreen: 'title',
+    askPlayerCount: 'count',
+    setUpGraphics: null,
+    newGame: null,
+    player1Turn: null,
+    rollPlayer1Die: 'die',
+    player1Move: null,
+    player2Turn: null,
+    rollPlayer2Die: 'die',
+    computerTurn: null,
+    rollComputerDie: null,
+    player2Move: null,
+    gameOverPrompt: 'again',
+    announceWinner: 'again',
+    playAgainWait: 'again',
+    handOff: null,
+    exec: 'credits',
+  };
+  let prompt = null;
+  const keyButtons = Array.from(keysPanel.querySelectorAll('button'));
+  function showPrompt(name) {
+    if (name === prompt) return;
+    prompt = name;
+    for (const button of keyButtons) button.hidden = button.dataset.for !== name;
+    hooks.prompt = name;
   }
-  window.addEventListener('mousemove', wakeControls, { passive: true });
-  wakeControls();
+  showPrompt(null);
 
-  // ---- touch controls ---------------------------------------------------------------------
-
-  document.getElementById('give-up').addEventListener('click', () => {
-    if (page.host) Module._periwoxs_give_up(page.host);
-  });
-  for (const button of document.querySelectorAll('#keys button')) {
+  for (const button of keyButtons) {
     button.addEventListener('click', () => {
-      if (page.host) Module._periwoxs_type(page.host, button.textContent.charCodeAt(0));
+      if (!page.host) return;
+      if ('giveUp' in button.dataset) Module._periwoxs_give_up(page.host);
+      else Module._periwoxs_type(page.host, Number(button.dataset.key));
     });
   }
+  // A tap on the picture is the left mouse button where the game reads the
+  // buttons (its dice) and a key where it waits for any key (the title, the
+  // companion's credits). Elsewhere it does nothing: the prompts for the
+  // player count and for another game read keys only, and a press latched
+  // there would stop the next die at once.
+  function tapOnPicture(event) {
+    if (event.target !== canvas || prompt === 'die' || prompt === null) return;  // the game's own touch handling: the left button
+    event.preventDefault();  // no mouse events made up from the touch either
+    event.stopPropagation();
+    if (event.type === 'touchstart' && (prompt === 'title' || prompt === 'credits') && page.host) {
+      Module._periwoxs_type(page.host, 32);
+    }
+  }
+  // On the window, before the game's own listener on the canvas.
+  for (const kind of ['touchstart', 'touchend', 'touchcancel']) {
+    window.addEventListener(kind, tapOnPicture, { capture: true, passive: false });
+  }
+  window.addEventListener('touchstart', () => document.body.classList.add('touch'), { capture: true, passive: true });
+  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
+
+  // ---- the controls from the keyboard ---------------------------------------------------
+
+  // Every key but F10 is the game's while the picture has the focus (Tab
+  // too: it stops the die like any key). F10 moves the focus to the controls
+  // and back; there Tab and Shift+Tab go from one to the next, Enter and Space
+  // press them, and Esc goes back to the game. Keys pressed there are the
+  // controls', not the game's.
+  const focusable = () =>
+    Array.from(sidePanel.querySelectorAll('button, input')).filter((element) => element.offsetParent !== null);
+  const inPanels = (element) => element !== null && (sidePanel.contains(element) || keysPanel.contains(element));
   window.addEventListener(
-    'touchstart',
-    () => {
-      document.body.classList.add('touch');
+    'keydown',
+    (event) => {
+      const plain = !event.ctrlKey && !event.altKey && !event.metaKey;
+      const focused = inPanels(document.activeElement);
+      if (event.key === 'F10' && plain) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        if (event.repeat) return;
+        if (focused) canvas.focus();
+        else if (focusable().length) focusable()[0].focus({ focusVisible: true });
+        return;
+      }
+      if (!focused) return;
+      if (event.key === 'Escape' && plain) {
+        event.preventDefault();
+        canvas.focus();
+      }
+      // The control's key: the game's listener never sees it.
+      event.stopImmediatePropagation();
     },
-    { once: true, passive: true },
+    true,
   );
+  // Controls used with the mouse or a finger give the keys back to the game.
+  for (const panel of [sidePanel, keysPanel]) {
+    panel.addEventListener('pointerup', () => {
+      setTimeout(() => {
+        if (inPanels(document.activeElement) && document.activeElement !== playAgain) canvas.focus();
+      }, 0);
+    });
+  }
+  canvas.addEventListener('pointerdown', () => canvas.focus());
 
   // ---- start ----------------------------------------------------------------------------------
 
@@ -550,6 +688,22 @@
     script.src = 'periwoxs.js';
     script.onerror = () => showStatus('periwoxs.js could not be loaded');
     document.body.appendChild(script);
+  }
+
+  // The service worker keeps the site for play without a network (not where
+  // the page is opened as a file, or where the browser has none).
+  hooks.offline = 'none';
+  if ('serviceWorker' in navigator && window.isSecureContext && location.protocol !== 'file:') {
+    navigator.serviceWorker
+      .register('service_worker.js', { updateViaCache: 'none' })
+      .then((registration) => navigator.serviceWorker.ready.then(() => registration))
+      .then((registration) => {
+        hooks.offline = registration.active ? 'kept' : 'none';
+      })
+      .catch((error) => {
+        hooks.offline = 'failed';
+        console.warn('the page is not kept for offline play: ' + error.message);
+      });
   }
 
   // A recording replayed from a file (the button, or a file dropped on the
@@ -577,44 +731,56 @@
     replayFile(event.dataTransfer.files[0]);
   });
 
-  function startScripted(text) {
-    settings.script = text;
+  const replaying = params.has('replay') && sessionStorage.getItem(replayKey) !== null;
+
+  // ?script=URL (a test hook): a run of the headless host's script format in
+  // its virtual time, with ?time=HH:MM:SS.hh as its time of day. A script
+  // that cannot be read leaves a note, and the game is played as usual.
+  function scriptUrl() {
+    try {
+      const url = new URL(params.get('script'), location.href);
+      if (url.origin === location.origin) return url;
+    } catch (error) {
+      // not an address at all
+    }
+    showStatus('?script=' + shown(params.get('script')) + ' is not a file of this site: ignored');
+    return null;
+  }
+  const maxScriptLength = 1 << 20;
+  const url = !replaying && params.has('script') ? scriptUrl() : null;
+  if (replaying) {
+    settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
+    settings.script = sessionStorage.getItem(replayKey);
     soundHint.hidden = true;
     // The audio graph starts first where the browser allows it.
     const started = audio.start();
     const waitAtMost = new Promise((resolve) => setTimeout(resolve, 1000));
-    return Promise.race([started, waitAtMost]).then(loadGame);
-  }
-
-  // ?script=URL (a test hook): a run of the headless host's script format in
-  // its virtual time, with ?time=HH:MM:SS.hh as its time of day.
-  if (params.has('replay') && sessionStorage.getItem(replayKey) !== null) {
-    settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
-    startScripted(sessionStorage.getItem(replayKey));
-  } else if (params.has('script')) {
-    const url = new URL(params.get('script'), location.href);
-    if (url.origin !== location.origin) {
-      showStatus('?script= must name a file of this site');
-    } else {
-      settings.scriptName = url.pathname.split('/').pop() || 'script';
-      settings.time = params.get('time');
-      soundHint.hidden = true;
-      fetch(url)
-        .then((response) => {
-          if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
-          return response.text();
-        })
-        .then((text) => {
-          settings.script = text;
-          // The audio graph starts first where the browser allows it.
-          const started = audio.start();
-          const waitAtMost = new Promise((resolve) => setTimeout(resolve, 1000));
-          return Promise.race([started, waitAtMost]);
-        })
-        .then(loadGame)
-        .catch((error) => showStatus('the script ' + url.pathname + ' could not be read: ' + error.message));
-    }
+    Promise.race([started, waitAtMost]).then(loadGame);
+  } else if (url) {
+    settings.scriptName = url.pathname.split('/').pop() || 'script';
+    settings.time = params.get('time');
+    soundHint.hidden = true;
+    fetch(url)
+      .then((response) => {
+        if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+        return response.text();
+      })
+      .then((text) => {
+        if (text.length > maxScriptLength) throw new Error('longer than 1 MiB');
+        settings.script = text;
+        // The audio graph starts first where the browser allows it.
+        const started = audio.start();
+        const waitAtMost = new Promise((resolve) => setTimeout(resolve, 1000));
+        return Promise.race([started, waitAtMost]);
+      })
+      .catch((error) => {
+        showStatus('the script ' + shown(url.pathname) + ' could not be read (' + error.message + '): ignored');
+        settings.scriptName = settings.time = null;
+        soundHint.hidden = false;
+      })
+      .then(loadGame);
   } else {
+    if (params.has('time')) showStatus('?time= is for ?script= only: ignored');
     loadGame();
   }
 })();
