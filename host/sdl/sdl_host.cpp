@@ -551,8 +551,7 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
       return false;
     }
     if (!script.recorded) {
-      error = printablePath(options.replayPath) + ":1: not a recording (it does not start with \"" +
-              std::string(recordingFirstLine) + "\")";
+      error = notARecording(options.replayPath);
       return false;
     }
     if (parts.resume.nextEvent > script.events.size()) {

@@ -259,6 +259,11 @@ LoadedScript loadScript(std::string_view text, std::string_view fileName) {
   return loaded;
 }
 
+std::string notARecording(std::string_view fileName) {
+  return printablePath(fileName) + ":1: not a recording (it does not start with \"" + std::string(recordingFirstLine) +
+         "\")";
+}
+
 Recorder::~Recorder() {
   if (file_ != nullptr) std::fclose(file_);
 }

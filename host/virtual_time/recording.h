@@ -79,6 +79,8 @@ struct LoadedScript {
 // records stopped there (left to wait, a button held then could play on for
 // ever). `fileName` is named in the messages.
 LoadedScript loadScript(std::string_view text, std::string_view fileName);
+// The one line that refuses to replay a plain script as a recording.
+std::string notARecording(std::string_view fileName);
 
 // Writes a recording as the run goes. Each line reaches the file before the
 // call returns.

@@ -98,4 +98,10 @@ head -n "$watched" watched.txt | cmp -s - <(head -n "$watched" window_trace.txt)
 heard=$(($(stat -c %s watched.wav) - 44))
 [ "$heard" -gt 48000 ] || fail "watching made too little sound ($heard bytes)"
 cmp -s -i 44 -n "$heard" watched.wav elsewhere/sound.wav || fail "the sound watched is not the game's"
+# A recording of another version is refused in one line, before a window.
+printf '# periwoxs recording 1\n# version: 0.1\n' >old.rec
+./periwoxs --replay old.rec >out.txt 2>err.txt
+status=$?
+[ "$status" = 2 ] && [ "$(wc -l <err.txt)" = 1 ] && grep -q "old.rec:2: a recording made by version 0.1" err.txt ||
+  fail "another version's recording: status $status, $(cat err.txt)"
 echo "ok: a window game recorded, replayed headless and watched"
