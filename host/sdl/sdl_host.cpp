@@ -518,7 +518,7 @@ void SdlHost::awaitAudio() {
 
 bool wantsGameTime(const HostOptions& options) {
   return !options.recordPath.empty() || !options.tracePath.empty() || !options.digestsPath.empty() ||
-         !options.replayPath.empty() || !options.resumeState.empty();
+         !options.replayPath.empty() || !options.resumeState.empty() || options.startTimeGiven;
 }
 
 bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error) {
