@@ -2,7 +2,8 @@
 # The two commands: `make play` and `make test`. Both install what the build
 # needs (as root with apt-get; otherwise they print the one line to run), build
 # with CMake and then play or test. `make install` installs under PREFIX
-# (DESTDIR honoured), `make package` makes the .deb in the build folder.
+# (DESTDIR honoured), `make package` makes the .deb in the build folder,
+# `make check-reproducible` builds it and the web page twice and compares.
 # `make web` builds the web page into build-web/site/ with Emscripten;
 # `make test` builds it too and tests it in Chromium.
 
@@ -21,7 +22,7 @@ WEB_TOOLS := emcc:emscripten chromium:chromium node:nodejs npm:npm
 WEB_PACKAGES := node-acorn
 export NODE_PATH ?= /usr/share/nodejs
 
-.PHONY: play test build install package deps clean web web-deps web-site
+.PHONY: play test build install package deps clean web web-deps web-site check-reproducible
 
 play: deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
@@ -49,8 +50,15 @@ build: deps
 install: build
 	cmake --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
+# Packed under umask 022, as dpkg-buildpackage packs: the .deb's own members
+# take their modes from it.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	cd $(BUILD_DIR) && umask 022 && cpack -G DEB
+
+# Two builds of HEAD from two folders: the same .deb and web site, byte for
+# byte (a few minutes; SOURCE_DATE_EPOCH defaults to the commit's time).
+check-reproducible: deps web-deps
+	bash tools/check_reproducible.sh $(JOBS)
 
 deps:
 	@sh tools/install_packages.sh "The build" $(PACKAGES)

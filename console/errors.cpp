@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "console/errors.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -17,11 +18,30 @@ std::string_view sourceRoot() {
   return own.substr(0, own.size() - placeInTree.size());
 }
 
+// An absolute name of a file in the tree when the compiler's names are not
+// absolute (the build maps its folders away, so that nothing built names
+// them): cut before the first of the tree's top-level folders in it.
+std::string_view cutAtTopFolder(std::string_view fileName) {
+  constexpr std::array<std::string_view, 7> topFolders = {"apps/", "bench/", "board/", "console/",
+                                                          "game/", "host/",  "tests/"};
+  for (std::size_t slash = fileName.find('/'); slash != std::string_view::npos; slash = fileName.find('/', slash + 1)) {
+    const std::string_view rest = fileName.substr(slash + 1);
+    for (const std::string_view top : topFolders) {
+      if (rest.starts_with(top)) return rest;
+    }
+  }
+  return fileName;
+}
+
 }  // namespace
 
 std::string_view sourcePathInTree(std::string_view fileName) {
   const std::string_view root = sourceRoot();
-  if (!root.empty() && fileName.starts_with(root)) fileName.remove_prefix(root.size());
+  if (!root.empty() && fileName.starts_with(root)) {
+    fileName.remove_prefix(root.size());
+  } else if (!root.starts_with("/") && fileName.starts_with("/")) {
+    fileName = cutAtTopFolder(fileName);
+  }
   while (fileName.starts_with("./")) fileName.remove_prefix(2);
   return fileName;
 }

@@ -41,7 +41,8 @@ struct ServiceError {
 [[noreturn]] void fail(std::string_view message, std::source_location where = std::source_location::current());
 
 // A source file's path as the compiler names it, made relative to the source
-// root ("console/text.cpp"); a path outside the tree is kept as it is.
+// root ("console/text.cpp"); an absolute path into the tree is cut to its
+// place in it too, and a path outside the tree is kept as it is.
 std::string_view sourcePathInTree(std::string_view fileName);
 // The segment of the address: FNV-1a of that relative path, folded to 16 bits.
 std::uint16_t sourceSegment(std::string_view fileName);

@@ -6,11 +6,16 @@
 # Then the player's SPEED stays, a changed companion is put back, a moved tree
 # still runs, a folder in the companion's place is refused without a copy
 # put into it, and a play folder that cannot be made is one clear line.
+# Before that, what a distribution looks for: the games layout, stripped
+# programs, the copyright file and changelog, one version everywhere, no
+# placeholder names and no trace of the build's folders, and the same bytes
+# when the same build is packed again later.
 #
-#   package_test.sh BUILD_DIR APP_ID
+#   package_test.sh BUILD_DIR SOURCE_DIR APP_ID
 set -u
 build_dir=$(cd "$1" && pwd)
-app_id=$2
+source_dir=$(cd "$2" && pwd)
+app_id=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -31,12 +36,49 @@ for library in libsdl2 libpng libssl libstdc++6 libc6; do
 done
 
 dpkg-deb -x "$deb" root || fail "dpkg-deb -x failed"
-for file in usr/bin/periwoxs usr/lib/periwoxs/periwoxs usr/lib/periwoxs/CREDIT.EXE usr/lib/periwoxs/SPEED \
+game_dir=usr/lib/games/periwoxs
+doc_dir=usr/share/doc/periwoxs
+for file in usr/games/periwoxs $game_dir/periwoxs $game_dir/CREDIT.EXE $game_dir/SPEED \
   "usr/share/applications/$app_id.desktop" "usr/share/metainfo/$app_id.metainfo.xml" \
-  usr/share/man/man6/periwoxs.6.gz usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/periwoxs.png; do
+  usr/share/man/man6/periwoxs.6.gz usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/periwoxs.png \
+  $doc_dir/copyright $doc_dir/changelog.gz; do
   [ -s "root/$file" ] || fail "the package has no $file"
 done
-[ -x root/usr/bin/periwoxs ] || fail "usr/bin/periwoxs is not executable"
+[ -x root/usr/games/periwoxs ] || fail "usr/games/periwoxs is not executable"
+for program in periwoxs CREDIT.EXE; do
+  file -b "root/$game_dir/$program" | grep -q ', stripped' || fail "$program is not stripped: $(file -b "root/$game_dir/$program")"
+done
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' root/$doc_dir/copyright ||
+  fail "the copyright file is not in the machine-readable format"
+grep -q 'public domain' root/$doc_dir/copyright || fail "the copyright file does not state the glyphs' origin"
+
+# One version: the changelog's, in the package, its changelog, the metainfo
+# and --version.
+version=$(dpkg-parsechangelog -l "$source_dir/dist/changelog" -SVersion) || fail "dpkg-parsechangelog failed"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version), changelog $version"
+gunzip -c root/$doc_dir/changelog.gz >changelog || fail "changelog.gz does not unpack"
+cmp -s changelog "$source_dir/dist/changelog" || fail "the installed changelog is not dist/changelog"
+grep -qF "<release version=\"$version\" date=\"$(date -u -d "$(dpkg-parsechangelog -l changelog -SDate)" +%F)\"/>" \
+  "root/usr/share/metainfo/$app_id.metainfo.xml" || fail "the metainfo's release is not $version of the changelog's day"
+XDG_DATA_HOME="$work/version-data" root/usr/games/periwoxs --version >version.txt 2>&1 || fail "--version: $(cat version.txt)"
+[ "$(head -n 1 version.txt)" = "periwoxs $version" ] || fail "--version says: $(cat version.txt)"
+
+# Real names, and nothing of the folders the build ran in.
+gunzip -c root/usr/share/man/man6/periwoxs.6.gz >manual.txt
+for file in $(find root -type f ! -name '*.gz' ! -name '*.png') manual.txt changelog; do
+  if grep -qaiE '[a-z0-9]\.example\b|\bexample\.[a-z]' "$file"; then
+    fail "${file#root/} names a placeholder: $(grep -aioE '[a-z0-9.]*\.?example\.?[a-z.]*' "$file" | head -n 3)"
+  fi
+  for folder in "$build_dir" "$source_dir"; do
+    ! grep -qaF "$folder" "$file" || fail "${file#root/} holds the build's folder $folder"
+  done
+done
+
+# Packing the same build again a moment later (its staged files have newer
+# times) gives the same bytes.
+sleep 1
+cpack --config "$build_dir/CPackConfig.cmake" -B "$work/again" >cpack.log 2>&1 || fail "cpack again: $(cat cpack.log)"
+cmp -s "$deb" "$work/again/$(basename "$deb")" || fail "packing again gave other bytes"
 
 cat >game.script <<'SCRIPT'
 @askPlayerCount+100 key 1
@@ -50,7 +92,7 @@ SCRIPT
 play() {
   local tree=$1
   rm -f trace.txt board.png
-  XDG_DATA_HOME="$work/data" "$tree/usr/bin/periwoxs" --headless --script game.script --trace trace.txt \
+  XDG_DATA_HOME="$work/data" "$tree/usr/games/periwoxs" --headless --script game.script --trace trace.txt \
     >stdout.txt 2>stderr.txt
   status=$?
 }
@@ -62,8 +104,8 @@ grep -qP '^\d+\texec\tCREDIT.EXE$' trace.txt || fail "no hand-off to the compani
 [ "$(tail -n 1 trace.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "last trace line: $(tail -n 1 trace.txt)"
 [ -s board.png ] || fail "no snapshot in the folder the command was started in"
 play_dir=$work/data/periwoxs
-cmp -s "$play_dir/SPEED" root/usr/lib/periwoxs/SPEED || fail "the play folder has no default SPEED"
-cmp -s "$play_dir/CREDIT.EXE" root/usr/lib/periwoxs/CREDIT.EXE || fail "the play folder has no companion"
+cmp -s "$play_dir/SPEED" root/$game_dir/SPEED || fail "the play folder has no default SPEED"
+cmp -s "$play_dir/CREDIT.EXE" root/$game_dir/CREDIT.EXE || fail "the play folder has no companion"
 [ -x "$play_dir/CREDIT.EXE" ] || fail "the companion in the play folder is not executable"
 
 # The player's SPEED stays; a companion that differs is replaced. The tree
@@ -74,7 +116,7 @@ mv root moved
 play moved
 [ "$status" = 0 ] || fail "the moved tree: status $status: $(cat stderr.txt)"
 [ "$(cat "$play_dir/SPEED")" = 0 ] || fail "the player's SPEED was overwritten"
-cmp -s "$play_dir/CREDIT.EXE" moved/usr/lib/periwoxs/CREDIT.EXE || fail "the changed companion was not replaced"
+cmp -s "$play_dir/CREDIT.EXE" moved/$game_dir/CREDIT.EXE || fail "the changed companion was not replaced"
 grep -qP '^\d+\texec\tCREDIT.EXE$' trace.txt || fail "the moved tree did not hand over: $(cat trace.txt)"
 
 # A folder named CREDIT.EXE in the play folder: one line naming the command
@@ -91,14 +133,14 @@ done
 [ -z "$(ls -A "$play_dir/CREDIT.EXE")" ] || fail "copies went into the folder named CREDIT.EXE: $(ls -A "$play_dir/CREDIT.EXE")"
 rmdir "$play_dir/CREDIT.EXE" && mv companion.saved "$play_dir/CREDIT.EXE"
 rm "$play_dir/SPEED"
-(cd "$play_dir" && "$work/moved/usr/lib/periwoxs/periwoxs" --headless --script "$work/game.script" >"$work/stdout.txt" 2>"$work/stderr.txt")
+(cd "$play_dir" && "$work/moved/$game_dir/periwoxs" --headless --script "$work/game.script" >"$work/stdout.txt" 2>"$work/stderr.txt")
 grep -qF "SPEED is not in $play_dir" stderr.txt || fail "no word of the missing SPEED: $(cat stderr.txt)"
 ! grep -qF "make play" stderr.txt || fail "the installed game names make play: $(cat stderr.txt)"
 echo 0 >"$play_dir/SPEED"
 
 # A play folder that cannot be made.
 : >blocker
-XDG_DATA_HOME="$work/blocker" moved/usr/bin/periwoxs --headless >stdout.txt 2>stderr.txt
+XDG_DATA_HOME="$work/blocker" moved/usr/games/periwoxs --headless >stdout.txt 2>stderr.txt
 status=$?
 [ "$status" != 0 ] || fail "no failure status when the play folder cannot be made"
 [ "$(wc -l <stderr.txt)" = 1 ] && grep -q "^periwoxs: cannot make the play folder $work/blocker/periwoxs: " stderr.txt ||

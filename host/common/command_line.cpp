@@ -165,7 +165,11 @@ std::string usageText(const std::string& programName) {
   return text;
 }
 
-std::string versionText(const std::string& programName) { return programName + " " + PERIWOXS_VERSION + "\n"; }
+std::string versionText(const std::string& programName) {
+  return programName + " " + PERIWOXS_VERSION + "\n" +
+         "OFF TO PERIWOX's HOUSE, free software under the MIT licence: you may share and change it.\n"
+         "Home page: " PERIWOXS_HOMEPAGE "\nReport problems at: " PERIWOXS_BUG_TRACKER "\n";
+}
 
 std::string optionListText() {
   std::string text;

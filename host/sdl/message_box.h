@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// A small message box for a problem that ends a window run, for a player who
+// started the game from the desktop and never sees standard error.
+#pragma once
+
+#include <string_view>
+
+#include "host/host.h"
+
+namespace host::sdl {
+
+// When `host` is the window host, shows `text` (one long line, wrapped here)
+// in a message box titled `title` and waits until the player closes it, with
+// Enter, Esc or a click on its button. Other hosts show nothing: their line
+// on standard error says it. Call from the main thread, after the run.
+void showProblemBox(Host& host, std::string_view title, std::string_view text);
+
+}  // namespace host::sdl

@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: MIT
+# A companion that is not the build's, met in a window: the game shows no
+# game, its window closes, and a message box names the file and what to do;
+# the program waits for the player to close it (Enter, Esc or a click on its
+# button), then ends with status 0, its line on standard error as headless.
+source "$(dirname "$0")/sdl_common.bash"
+
+title="OFF TO PERIWOX's HOUSE cannot start"
+printf '#!/bin/sh\necho credits\n' >CREDIT.EXE
+
+# The message box: a window of its own, found by its title.
+find_box() {
+  local window
+  for window in $(xdotool search --onlyvisible --class '' 2>/dev/null); do
+    if [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$title" ]; then
+      BOX=$window
+      return 0
+    fi
+  done
+  return 1
+}
+
+for way in Return Escape click; do
+  : >"$WORK/stderr.txt"
+  ./periwoxs 2>"$WORK/stderr.txt" &
+  PROGRAM_PID=$!
+  wait_for 10 find_box || fail "$way: no message box"
+  sleep 0.3
+  kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$way: the program ended before the box was closed"
+  case $way in
+    click)
+      eval "$(xdotool getwindowgeometry --shell "$BOX")"
+      xdotool mousemove --window "$BOX" $((WIDTH / 2)) $((HEIGHT - 40)) click 1 2>/dev/null ;;
+    *) xdotool key --window "$BOX" "$way" 2>/dev/null ;;
+  esac
+  finish 10
+  [ "$STATUS" = 0 ] || fail "$way: status $STATUS"
+  grep -qF "periwoxs: CREDIT.EXE in $WORK/run is not the one this game was built with (" "$WORK/stderr.txt" ||
+    fail "$way: no refusal on standard error"
+done
+
+echo "ok: a refused companion in a window"
