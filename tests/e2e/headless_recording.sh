@@ -63,7 +63,7 @@ refuse() {  # what, recording text, expected message
   [ "$(wc -l <err.txt)" = 1 ] && grep -qF "$3" err.txt || fail "$1: $(cat err.txt)"
   [ ! -s trace.txt ] || fail "$1: the run started"
 }
-head_lines='# periwoxs recording 1\n# version: '"$(./periwoxs --version | cut -d' ' -f2)"'\n'
+head_lines='# periwoxs recording 1\n# version: '"$(./periwoxs --version | head -n 1 | cut -d' ' -f2)"'\n'
 refuse "another version" '# periwoxs recording 1\n# version: 0.1\n# time: 12:00:00.00\n' \
   "bad.rec:2: a recording made by version 0.1 of the game, not this version"
 refuse "another kind" '# periwoxs recording 7\n' "bad.rec:1: a recording of another kind"
