@@ -86,6 +86,10 @@ host::Ending Console::reportError(std::string_view message, std::uint16_t segmen
 
   screen_.printLine("");
   screen_.printText("Hit any key to return to system");
+  narrate(report + ".");
+  narrate("Hit any key to return to system.");
+  narrationStatus({"The program has stopped with an error: " + std::string(message) + ".", "Any key ends the program.",
+                   host::Prompt::anyKey});
   passTime(std::chrono::milliseconds(100));
   while (host_.takeKey()) {
   }

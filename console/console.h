@@ -102,6 +102,14 @@ class Console {
   // One line for the user on standard error.
   void warn(std::string_view line) { host_.warn(line); }
 
+  // --- narration: the game told in words (host/narration.h) ---
+  // Neither draws, sounds nor lets time pass, so the game's pictures, sound
+  // and pace are the same whether anyone listens or not.
+  void narrate(std::string_view message, host::Urgency urgency = host::Urgency::event) {
+    host_.narrate(message, urgency);
+  }
+  void narrationStatus(const host::NarrationStatus& status) { host_.narrationStatus(status); }
+
   // --- endings: none of them returns ---
   [[noreturn]] void runProgram(std::string_view fileName);
   [[noreturn]] void endProgram();

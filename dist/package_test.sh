@@ -91,9 +91,9 @@ SCRIPT
 # Runs the unpacked command from the scratch folder, with relative file names.
 play() {
   local tree=$1
-  rm -f trace.txt board.png
+  rm -f trace.txt board.png told.txt
   XDG_DATA_HOME="$work/data" "$tree/usr/games/periwoxs" --headless --script game.script --trace trace.txt \
-    >stdout.txt 2>stderr.txt
+    --narration told.txt >stdout.txt 2>stderr.txt
   status=$?
 }
 
@@ -103,6 +103,7 @@ play root
 grep -qP '^\d+\texec\tCREDIT.EXE$' trace.txt || fail "no hand-off to the companion: $(cat trace.txt)"
 [ "$(tail -n 1 trace.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "last trace line: $(tail -n 1 trace.txt)"
 [ -s board.png ] || fail "no snapshot in the folder the command was started in"
+grep -q "Thank you for playing" told.txt || fail "the narration is not in the folder the command was started in"
 play_dir=$work/data/periwoxs
 cmp -s "$play_dir/SPEED" root/$game_dir/SPEED || fail "the play folder has no default SPEED"
 cmp -s "$play_dir/CREDIT.EXE" root/$game_dir/CREDIT.EXE || fail "the play folder has no companion"

@@ -6,14 +6,16 @@
 # and --version all take them from here. Included before project(), so that
 # the version is the project's.
 
-set(PERIWOXS_APP_ID "io.github.periwoxs.Periwoxs" CACHE STRING
-    "The desktop and AppStream id (reverse domain name of the project's home)")
-set(PERIWOXS_HOMEPAGE "https://github.com/periwoxs/periwoxs" CACHE STRING "The project's home page")
-set(PERIWOXS_BUG_TRACKER "${PERIWOXS_HOMEPAGE}/issues" CACHE STRING "Where players report problems")
-set(PERIWOXS_SCREENSHOT_URL "${PERIWOXS_HOMEPAGE}/raw/main/screenshots/" CACHE STRING
-    "Where the published screenshots are (the metainfo names the files in it)")
-set(PERIWOXS_MAINTAINER_NAME "Periwoxs developers" CACHE STRING "Who maintains the game and its package")
-set(PERIWOXS_MAINTAINER_EMAIL "periwoxs@users.noreply.github.com" CACHE STRING "The maintainers' address")
+# Plain variables, not cache entries: a build folder configured by an older
+# version keeps no stale identity.
+# The desktop and AppStream id (reverse domain name of the project's home).
+set(PERIWOXS_APP_ID "io.github.periwoxs.Periwoxs")
+set(PERIWOXS_HOMEPAGE "https://github.com/periwoxs/periwoxs")
+set(PERIWOXS_BUG_TRACKER "${PERIWOXS_HOMEPAGE}/issues")
+# Where the published screenshots are (the metainfo names the files in it).
+set(PERIWOXS_SCREENSHOT_URL "${PERIWOXS_HOMEPAGE}/raw/main/screenshots/")
+set(PERIWOXS_MAINTAINER_NAME "Periwoxs developers")
+set(PERIWOXS_MAINTAINER_EMAIL "periwoxs@users.noreply.github.com")
 set(PERIWOXS_MAINTAINER "${PERIWOXS_MAINTAINER_NAME} <${PERIWOXS_MAINTAINER_EMAIL}>")
 
 # The changelog's top entry: "periwoxs (VERSION) DISTRIBUTION; urgency=..."

@@ -8,6 +8,7 @@
 
 #include "board/board_drawing.h"
 #include "console/number_reader.h"
+#include "game/narration.h"
 #include "game/pause.h"
 #include "game/steps.h"
 
@@ -97,7 +98,10 @@ Step rollPlayer2Die(Game& game) {
   for (;;) {
     showFace(game);
     state.lastKey = game.console.readKey();
-    if (state.lastKey == console::charText(escCode)) return Step::gameOverPrompt;
+    if (state.lastKey == console::charText(escCode)) {
+      narration::gaveUp(game, Token::second);
+      return Step::gameOverPrompt;
+    }
     if (!state.lastKey.empty()) return Step::player2Move;
     const int buttons = readButtons(game);
     if (buttons == leftButton) {
@@ -106,6 +110,7 @@ Step rollPlayer2Die(Game& game) {
     }
     if (buttons == rightButton) {
       state.lastKey = console::charText(escCode);
+      narration::gaveUp(game, Token::second);
       return Step::gameOverPrompt;
     }
     state.die += 1;

@@ -10,6 +10,7 @@
 #include "board/title_screen.h"
 #include "game/graphics.h"
 #include "game/messages.h"
+#include "game/narration.h"
 #include "game/steps.h"
 #include "game/tokens.h"
 
@@ -98,6 +99,7 @@ Step newGame(Game& game) {
   state.die = 0;
   state.position1 = 0;
   state.position2 = 0;
+  narration::gameStarted(game);
   return Step::player1Turn;
 }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/messages.h"
+#include "game/narration.h"
 #include "game/steps.h"
 
 namespace game {
@@ -21,6 +22,7 @@ Step announceWinner(Game& game) {
     message = messages::player2Wins;
   }
   console.printText(message);
+  narration::winner(game);
   return Step::playAgainWait;
 }
 
@@ -38,6 +40,9 @@ Step playAgainWait(Game& game) {
   }
 }
 
-Step handOff(Game& game) { game.console.runProgram(messages::companionProgram); }
+Step handOff(Game& game) {
+  narration::leaving(game);
+  game.console.runProgram(messages::companionProgram);
+}
 
 }  // namespace game

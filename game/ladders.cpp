@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "game/ladders.h"
 
+#include "game/narration.h"
 #include "game/pause.h"
 #include "game/tokens.h"
 
@@ -36,6 +37,7 @@ void applyLadderOrChute(Game& game, Token token) {
     putToken(game.console, game.state, token, position);
     position = entry.to;
     putToken(game.console, game.state, token, position);
+    narration::jumped(game, token, entry);
     return;
   }
 }

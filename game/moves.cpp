@@ -4,6 +4,7 @@
 
 #include "game/ladders.h"
 #include "game/messages.h"
+#include "game/narration.h"
 #include "game/pause.h"
 #include "game/tokens.h"
 
@@ -42,6 +43,7 @@ void refuseOvershoot(Game& game, Token token) {
   }
   console.printNumber(goalSquare - positionOf(game.state, token));
   console.printLine(messages::orLess);
+  narration::refused(game, token);
   pause(game, token == Token::first ? divisor::player1Refusal : divisor::player2Refusal);
   console.locate(messages::refusalRow, messages::refusalColumn);
   console.printLine(token == Token::first ? messages::refusalBlank1 : messages::refusalBlank2);
@@ -51,6 +53,7 @@ void walkToken(Game& game, Token token) {
   const float start = positionOf(game.state, token);
   const float last = start + game.state.die - 1;  // computed once, before the first step
   const int toneHz = token == Token::first ? token1StepHz : token2StepHz;
+  narration::walking(game, token);
   for (float square = start; square <= last; square += 1) {
     pause(game, divisor::walkStep);
     game.console.playTone(toneHz, shortToneTicks);
@@ -68,7 +71,11 @@ void drainKeyboard(Game& game) {
 
 Step player1Move(Game& game) {
   GameState& state = game.state;
-  if (console::charCode(state.lastKey) == console::pc::escChar) return Step::gameOverPrompt;
+  if (console::charCode(state.lastKey) == console::pc::escChar) {
+    narration::gaveUp(game, Token::first);
+    return Step::gameOverPrompt;
+  }
+  narration::rolled(game, Token::first);
   if (wouldPassGoal(state.position1, state.die)) {
     refuseOvershoot(game, Token::first);
     return handOver(game);
@@ -76,6 +83,7 @@ Step player1Move(Game& game) {
   walkToken(game, Token::first);
   state.position1 = state.position1 + state.die;
   applyLadderOrChute(game, Token::first);
+  narration::moveEnded(game, Token::first);
   pause(game, divisor::afterPlayer1Move);
   if (state.position1 == goalSquare) return Step::announceWinner;
   return handOver(game);
@@ -83,6 +91,7 @@ Step player1Move(Game& game) {
 
 Step player2Move(Game& game) {
   GameState& state = game.state;
+  narration::rolled(game, Token::second);
   if (wouldPassGoal(state.position2, state.die)) {
     refuseOvershoot(game, Token::second);
     return Step::player1Turn;
@@ -90,6 +99,7 @@ Step player2Move(Game& game) {
   walkToken(game, Token::second);
   state.position2 = state.position2 + state.die;
   applyLadderOrChute(game, Token::second);
+  narration::moveEnded(game, Token::second);
   drainKeyboard(game);
   return Step::player1Turn;
 }

@@ -2,6 +2,7 @@
 // The title screen and the player-count prompt, once per run.
 #include "board/big_text.h"
 #include "board/title_screen.h"
+#include "game/narration.h"
 #include "game/pacing.h"
 #include "game/steps.h"
 
@@ -18,6 +19,7 @@ Step titleScreen(Game& game) {
   console.locate(board::creditRow, board::creditColumn);
   console.printText(board::creditLine);
   console.playMusic(board::backgroundMusic);
+  narration::titleShown(game);
 
   // One pass per keyboard poll and tune-counter step. The count runs like a
   // pause's; the pass number bounds it too, so a limit beyond the reach of
@@ -51,9 +53,11 @@ Step askPlayerCount(Game& game) {
   console.clearScreen();
   console.locate(board::promptRow, board::promptColumn);
   console.printLine(board::playerCountPrompt);
+  narration::playerCountAsked(game);
   do {
     game.state.playerMode = console.readKey();
   } while (game.state.playerMode != "1" && game.state.playerMode != "2");
+  narration::playersChosen(game);
   return Step::setUpGraphics;
 }
 

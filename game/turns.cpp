@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/messages.h"
+#include "game/narration.h"
 #include "game/steps.h"
 
 namespace game {
@@ -34,17 +35,20 @@ Step player1Turn(Game& game) {
   // A win of token 2 is only noticed here, after the prompt is printed.
   if (game.state.position1 == goalSquare || game.state.position2 == goalSquare) return Step::announceWinner;
   drawStatusLine(console, messages::player1Turn, messages::token1Colour);
+  narration::turnBegins(game, Token::first);
   return Step::rollPlayer1Die;
 }
 
 Step player2Turn(Game& game) {
   drawStatusLine(game.console, messages::player2Turn, messages::token2Colour);
+  narration::turnBegins(game, Token::second);
   return Step::rollPlayer2Die;
 }
 
 Step computerTurn(Game& game) {
   blankPromptRow(game.console);
   drawStatusLine(game.console, messages::computerTurn, messages::token2Colour);
+  narration::turnBegins(game, Token::second);
   return Step::rollComputerDie;
 }
 
@@ -53,6 +57,7 @@ Step gameOverPrompt(Game& game) {
   blankPromptRow(console);
   console.locate(messages::statusRow, messages::statusColumn);
   console.printText(messages::gameOver);
+  narration::gameOver(game);
   return Step::playAgainWait;
 }
 

@@ -12,6 +12,7 @@
 //   host/audio_device.h  AudioDevice  the sample clock under the sound
 //   host/files.h         Files        files of the current directory
 //   host/run_record.h    RunRecord    step entries and text cells, headless only
+//   host/narration.h     Narration    the game told in words, and where it stands
 //
 // The hosts: SDL2 (a window, sound card, keyboard and mouse, wall-clock time),
 // headless (a script of input events and virtual time, for tests) and the
@@ -32,6 +33,7 @@
 #include "host/display.h"
 #include "host/files.h"
 #include "host/input.h"
+#include "host/narration.h"
 #include "host/pacing_clock.h"
 #include "host/run_record.h"
 
@@ -61,7 +63,13 @@ using ProgramReader = std::function<FileStatus(const FilePieces&)>;
 using ProgramCheck = std::function<std::optional<std::string>(std::string_view name, const ProgramReader& read)>;
 
 // A host plays every role for one run, and runs the program.
-class Host : public Display, public Input, public PacingClock, public AudioDevice, public Files, public RunRecord {
+class Host : public Display,
+             public Input,
+             public PacingClock,
+             public AudioDevice,
+             public Files,
+             public RunRecord,
+             public Narration {
  public:
   virtual ~Host() = default;
 

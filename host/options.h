@@ -60,6 +60,10 @@ struct HostOptions {
   std::string resumeState;  // --resume STATE
   bool appendLogs = false;  // --append-logs
   // Both hosts.
+  std::string narrationPath;     // --narration FILE ("-": standard output)
+  bool appendNarration = false;  // the narration file continues a run's before this one
+  bool speak = false;            // --speak (SDL2 host): the narration through the speech service
+  // Both hosts.
   std::string wavPath;      // --wav FILE
   int volumePercent = 100;  // --volume 0..100 (SDL2 host)
   bool volumeGiven = false;

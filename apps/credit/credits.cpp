@@ -29,6 +29,13 @@ void showCredits(console::Console& console) {
   printCentred(console, 18, "Thank you for playing.");
   console.setColor(15, 1);
   printCentred(console, 22, "PRESS ANY KEY");
+  // The screen in words, for a player who cannot see it.
+  console.narrate("KoRu Software. Off to Periwox's House.");
+  console.narrate(
+      "A race of ladders and chutes for one or two players. This program is a faithful re-creation of the DOS game, "
+      "built anew from its written description alone: the same board, the same tunes, the same pace.");
+  console.narrate("Thank you for playing. Press any key.");
+  console.narrationStatus({"The credits.", "Any key ends the program.", host::Prompt::anyKey});
   while (console.readKey().empty()) {
   }
   console.endProgram();

@@ -3,6 +3,7 @@
 // place of the hand-off, on the web host. The companion is compiled into the
 // page, so there is no file of it whose digest could differ: the start-up
 // check has nothing to find.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,7 +15,8 @@
 
 int main() {
   std::string error;
-  host::web::WebHost host(host::web::setupFromPage(error));
+  const std::unique_ptr<host::web::WebHost> page = host::web::makeWebHost(host::web::setupFromPage(error));
+  host::web::WebHost& host = *page;
   // A script the page could not use is named, and the game is played.
   if (!error.empty()) host.warn(error);
   host.addProgram("CREDIT.EXE", [&] { return console::runProgram(host, {}, credit::showCredits); });

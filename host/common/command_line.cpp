@@ -25,10 +25,11 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
   if (!options.soundLogPath.empty()) passOn.insert(passOn.end(), {"--sound-log", options.soundLogPath});
   if (!options.recordPath.empty()) passOn.insert(passOn.end(), {"--record", options.recordPath});
   if (!options.digestsPath.empty()) passOn.insert(passOn.end(), {"--digests", options.digestsPath});
+  if (!options.narrationPath.empty()) passOn.insert(passOn.end(), {"--narration", options.narrationPath});
   // The program started in this one's place adds to the same logs and
   // recording; the WAV file belongs to this run alone.
   if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.recordPath.empty() ||
-      !options.digestsPath.empty() || line.appendLogs) {
+      !options.digestsPath.empty() || !options.narrationPath.empty() || line.appendLogs) {
     passOn.push_back("--append-logs");
   }
 }
@@ -40,6 +41,8 @@ void passOnWindow(HostOptions& options) {
   window.height = options.windowHeight;
   window.position = options.windowPosition;
   options.passOn = windowPassOn(options.volumePercent, options.mute, window);
+  const std::vector<std::string> narration = narrationPassOn(options);
+  options.passOn.insert(options.passOn.end(), narration.begin(), narration.end());
 }
 
 // A whole number from `text`, nothing else in it, within [low, high].
@@ -82,6 +85,17 @@ std::vector<std::string> windowPassOn(int volumePercent, bool mute, const Window
   return passOn;
 }
 
+std::vector<std::string> narrationPassOn(const HostOptions& options) {
+  std::vector<std::string> passOn;
+  if (!options.narrationPath.empty()) {
+    // The companion adds to the same file.
+    passOn.insert(passOn.end(), {"--narration", options.narrationPath});
+    if (options.narrationPath != "-") passOn.push_back("--append-logs");
+  }
+  if (options.speak) passOn.push_back("--speak");
+  return passOn;
+}
+
 namespace {
 
 // Every option, in the help's order. One without a text is hidden from the
@@ -107,6 +121,8 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::record, "--record", "FILE", "write the run's input as it goes: a recording that --script or --replay replays (see below)"},
     {Option::digests, "--digests", "FILE", "one line per step of the game entered, with a digest of the page shown then"},
     {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)"},
+    {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)"},
+    {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher"},
     {Option::version, "--version", "", "the program's name and version"},
     {Option::help, "-h, --help", "", "these options"},
     {Option::resume, "--resume", "STATE", ""},
@@ -162,6 +178,7 @@ std::string usageText(const std::string& programName) {
     text += left + std::string(option.text) + "\n";
   }
   text += "\nIn the window: Alt+Enter toggles fullscreen; PrintScreen or Ctrl+F5 saves a screenshot.\n";
+  text += "While narrating: F1 what can be pressed, F2 where the tokens stand, F3 the last message again.\n";
   return text;
 }
 
@@ -246,6 +263,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       return refuse(registered[index(entry.option)]->get_name() + " needs --headless");
     }
   }
+  // A window adds to a narration file, the companion to the game's, or to
+  // the outputs of a run on the game's own time that it continues.
+  if (!options.headless && given(Option::appendLogs) && !given(Option::narration) && !given(Option::resume)) {
+    return refuse("--append-logs needs --narration FILE or --headless");
+  }
+  if (options.headless && given(Option::speak)) return refuse("--speak needs a window (without --headless)");
   if (given(Option::time) && !parseTimeOfDay(value(Option::time), options.startTime)) {
     return refuse("--time: " + inQuotes(value(Option::time)) + " is not a time of day HH:MM:SS.hh");
   }
@@ -267,11 +290,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (given(Option::replay) && options.headless)
     return refuse("--replay is the window's: headless, --script replays a recording");
   if (given(Option::replay) && given(Option::record)) return refuse("--replay and --record exclude each other");
+  options.narrationPath = value(Option::narration);
+  options.speak = given(Option::speak);
   options.wavPath = value(Option::wav);
   line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);
   options.resumeState = line.resumeState;
   options.appendLogs = line.appendLogs;
+  options.appendNarration = line.appendLogs;
   options.outputFailedBefore = given(Option::outputFailedBefore);
   if (given(Option::volume)) {
     if (!wholeNumber(value(Option::volume), 0, 100, options.volumePercent)) {

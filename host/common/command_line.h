@@ -45,6 +45,8 @@ enum class Option {
   record,
   digests,
   replay,
+  narration,
+  speak,
   version,
   help,
   // Hidden: what one program hands the next, and the list for the tests.
@@ -79,5 +81,8 @@ std::string optionListText();
 // rule is left out (the next program then picks its own), so the next program
 // accepts whatever this one hands over.
 std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window);
+// The narration options a window passes on to the program started in its
+// place: the same file, added to, and the speech.
+std::vector<std::string> narrationPassOn(const HostOptions& options);
 
 }  // namespace host

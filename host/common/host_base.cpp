@@ -6,17 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/common/exec_program.h"
-#include "host/common/local_files.h"
-
 namespace host {
 
 void HostBase::warn(std::string_view line) {
   std::fprintf(stderr, "%s: %.*s\n", programName_.c_str(), static_cast<int>(line.size()), line.data());
   std::fflush(stderr);
 }
-
-FileStatus HostBase::readFile(std::string_view name, const FilePieces& take) { return readLocalFile(name, take); }
 
 std::string HostBase::currentFolder() {
   std::error_code error;
@@ -43,13 +38,6 @@ Ending HostBase::runGuarded(const std::function<Ending()>& program) {
     warn("internal error");
   }
   return Ending{1, {}};
-}
-
-int HostBase::startNext(const std::string& program, const std::vector<std::string>& arguments) {
-  std::string error;
-  replaceProcess(program, arguments, startCheck_, error);
-  warn(error);
-  return 1;
 }
 
 }  // namespace host

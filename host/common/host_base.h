@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
-// What every host does alike: the user's messages on standard error, files of
-// the current directory, the exception policy of the program's thread, and
-// the hand-off ending (replace the process, or say why not).
+// What every host does alike: the user's messages on standard error, the
+// folder files are read from, and the exception policy of the program's
+// thread. (The desktop hosts' files and hand-off: desktop_host.h.)
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "host/host.h"
 
@@ -18,10 +17,8 @@ class HostBase : public Host {
  public:
   // One line on standard error, flushed at once, after the program's name.
   void warn(std::string_view line) override;
-  FileStatus readFile(std::string_view name, const FilePieces& take) override;
   std::string currentFolder() override;
   std::string programFolder() override;
-  void setStartCheck(ProgramCheck check) override { startCheck_ = std::move(check); }
 
  protected:
   // The name that starts every line the host prints.
@@ -33,13 +30,8 @@ class HostBase : public Host {
   // error ("internal error: ..."), status 1.
   Ending runGuarded(const std::function<Ending()>& program);
 
-  // Replaces the process with `program` (of the current directory), passing
-  // `arguments`. Returns only when that fails, after saying why: status 1.
-  int startNext(const std::string& program, const std::vector<std::string>& arguments);
-
  private:
   std::string programName_ = "periwoxs";
-  ProgramCheck startCheck_;
 };
 
 }  // namespace host

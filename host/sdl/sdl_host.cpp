@@ -35,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t recordingCapacity = 1u << 17;
 // The event loop wakes at least this often: often enough to drain the
 // recording in time, and now and then without one.
-constexpr int longestEventWaitMs = 100;
-constexpr int longestEventWaitRecordingMs = 20;
+constexpr int longestEventWait_ms = 100;
+constexpr int longestEventWaitRecording_ms = 20;
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
 constexpr double redrawSpacingShare = 0.9;
@@ -103,7 +103,12 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std
       wav_(std::move(wav)),
       recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
       audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::string(),
-             [this](std::string_view line) { warn(line); }) {
+             [this](std::string_view line) { warn(line); }),
+      pads_(GamePads::Effects{[this](BiosKey key) { input_.pushKey(key); },
+                              [this](NarrationQuery query) { narration_->answer(query); },
+                              [this](std::string_view name, bool connected) {
+                                narration_->padConnection(name, connected, pads_.anyConnected());
+                              }}) {
   setProgramName(options.programName);
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   if (recording_) drainBuffer_.resize(4096);
@@ -117,6 +122,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
   Ending ending;
   if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
   gameTimeZero_ = Clock::now();
+  if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
   std::thread worker([&] {
 #ifdef __linux__
     // Named, so that per-thread figures (top -H, /proc) tell it apart.
@@ -146,6 +152,12 @@ int SdlHost::run(const std::function<Ending()>& program) {
     // The program started in this one's place opens as this window was, and
     // ends the run: it passes a failure to write on in its exit status.
     std::vector<std::string> arguments = windowPassOn(options_.volumePercent, options_.mute, finalPlace_);
+    // Speech that was not there is not asked for again: the companion would
+    // only say so a second time.
+    HostOptions narrationOptions = options_;
+    narrationOptions.speak = options_.speak && !narration_->speechUnavailable();
+    const std::vector<std::string> narration = narrationPassOn(narrationOptions);
+    arguments.insert(arguments.end(), narration.begin(), narration.end());
     if (gameTime_) {
       // It carries on the same game time, recording and trace.
       const auto passOn = [&](const char* option, const std::string& value) {
@@ -156,7 +168,10 @@ int SdlHost::run(const std::function<Ending()>& program) {
       passOn("--trace", options_.tracePath);
       passOn("--digests", options_.digestsPath);
       arguments.insert(arguments.end(), {"--time", formatTimeOfDay(gameTimeParts_.startTime), "--resume",
-                                         encodeResumeState(gameTime_->resumeState()), "--append-logs"});
+                                         encodeResumeState(gameTime_->resumeState())});
+      if (std::find(arguments.begin(), arguments.end(), "--append-logs") == arguments.end()) {
+        arguments.push_back("--append-logs");
+      }
     }
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);
@@ -167,11 +182,18 @@ int SdlHost::run(const std::function<Ending()>& program) {
 void SdlHost::shutDown() {
   audio_.close();
   finishRecording();
+  std::string narrationError;
+  if (!narration_->close(narrationError)) {
+    warn(narrationError);
+    outputFailed_ = true;
+  }
   if (window_) {
     finalPlace_ = window_->place();
     saveWindowSettings();
     window_->close();
     window_.reset();
+    virtualPad_.reset();
+    pads_.stop();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
   }
@@ -208,21 +230,21 @@ void SdlHost::wakeEventLoop() {
 
 void SdlHost::runEventLoop() {
   const auto redrawSpacing = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(window_->refreshPeriodSeconds() * redrawSpacingShare));
+      std::chrono::duration<double>(window_->refreshPeriod_s() * redrawSpacingShare));
   const Clock::time_point loopStart = Clock::now();
   Clock::time_point nextRedraw = loopStart;
   bool redraw = false;
   bool blankShown = false;
-  const int longestWaitMs = recording_ ? longestEventWaitRecordingMs : longestEventWaitMs;
+  const int longestWait_ms = recording_ ? longestEventWaitRecording_ms : longestEventWait_ms;
   while (!programDone_.load()) {
     if (stopRequested()) input_.requestClose();
-    int waitMs = longestWaitMs;
+    int wait_ms = longestWait_ms;
     if (redraw) {
       const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();
-      waitMs = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestWaitMs));
+      wait_ms = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestWait_ms));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
+    if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
       handle(event);
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
@@ -265,9 +287,30 @@ void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
   audio_.open();
   audioOpened_.store(true);
   timing_.startupStep("audio device open");
+  startPads();
+}
+
+void SdlHost::startPads() {
+  std::string error;
+  if (!pads_.started() && !pads_.start(error)) warn("game controllers are not available: " + error);
+}
+
+void SdlHost::updateMouse() {
+  input_.setMouse(
+      MouseReading{mousePoint_.x, mousePoint_.y, static_cast<std::uint16_t>(mouseButtons_ | pads_.mouseButtons())});
 }
 
 void SdlHost::handle(const SDL_Event& event) {
+  if (virtualPad_ && event.type == virtualPadEvent_) {
+    const std::unique_ptr<std::string> line(static_cast<std::string*>(event.user.data1));
+    startPads();
+    if (const std::string error = virtualPad_->apply(*line); !error.empty()) warn(error);
+    return;
+  }
+  if (pads_.handle(event, narration_->prompt(), narration_->active())) {
+    updateMouse();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT: input_.requestClose(); break;
     case SDL_WINDOWEVENT:
@@ -309,7 +352,7 @@ void SdlHost::handle(const SDL_Event& event) {
     default: return;
   }
   if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-    input_.setMouse(MouseReading{mousePoint_.x, mousePoint_.y, mouseButtons_});
+    updateMouse();
   }
 }
 
@@ -328,7 +371,23 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
     if (event.key.repeat == 0) takeScreenshot();
     return;
   }
+  if (answerQueryKey(event)) return;
   if (const auto stroke = keyboard_.keyDown(keyPressOf(key.sym, key.mod))) input_.pushKey(*stroke);
+}
+
+bool SdlHost::answerQueryKey(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
+  if (!narration_->active() || (key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) != 0) return false;
+  NarrationQuery query = NarrationQuery::repeat;
+  switch (key.sym) {
+    case SDLK_F1: query = NarrationQuery::keys; break;
+    case SDLK_F2: query = NarrationQuery::where; break;
+    case SDLK_F3: query = NarrationQuery::repeat; break;
+    default: return false;
+  }
+  // Held down, it answers once.
+  if (event.key.repeat == 0) narration_->answer(query);
+  return true;
 }
 
 void SdlHost::takeScreenshot() {
@@ -668,7 +727,7 @@ void SdlHost::recordEvent(std::string_view kind, std::string_view detail) {
 
 FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {
   // A replayed recording brings the SPEED file of its run along.
-  if (!gameTimeParts_.recorded || name != "SPEED") return HostBase::readFile(name, take);
+  if (!gameTimeParts_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);
   const FileContents& speed = gameTimeParts_.recorded->speed;
   if (speed.status == FileStatus::ok && !speed.bytes.empty()) take(speed.bytes);
   return speed.status;
@@ -741,6 +800,16 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     SDL_Quit();
     return nullptr;
   }
+  auto narration = std::make_unique<sdl::WindowNarration>();
+  if (!narration->open(options.narrationPath, options.appendNarration, error)) {
+    // The game-time outputs opened above go again too.
+    if (wav) wav->abandon();
+    if (gameTime.trace) gameTime.trace->abandon();
+    if (gameTime.digests) gameTime.digests->abandon();
+    if (gameTime.recorder && !options.appendLogs) gameTime.recorder->discard();
+    SDL_Quit();
+    return nullptr;
+  }
   // (Printed only now, so that a refusal above stays one line.)
   timing.startupStep("host starts", hostStarts);
   timing.startupStep("video started", videoStarted);
@@ -770,6 +839,17 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
   host->keepSettingsIn(settings);
   if (onGameTime) host->useGameTime(std::move(gameTime));
+  host->useNarration(std::move(narration));
+  if (const char* pipe = std::getenv("PERIWOXS_VIRTUAL_PAD"); pipe != nullptr && *pipe != '\0') {
+    auto pad = std::make_unique<sdl::VirtualPad>();
+    Uint32 padEvent = SDL_RegisterEvents(1);
+    if (padEvent != static_cast<Uint32>(-1) && pad->open(pipe, padEvent, error)) {
+      host->useVirtualPad(std::move(pad), padEvent);
+    } else {
+      host->warn(error.empty() ? std::string("PERIWOXS_VIRTUAL_PAD: no SDL event left for it") : error);
+      error.clear();
+    }
+  }
   return host;
 }
 

@@ -15,18 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "host/common/host_base.h"
+#include "host/common/desktop_host.h"
 #include "host/common/idle_rule.h"
 #include "host/common/keyboard_translator.h"
 #include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
+#include "host/sdl/game_pads.h"
 #include "host/sdl/input_state.h"
 #include "host/sdl/pass_deadline.h"
 #include "host/sdl/sample_ring.h"
 #include "host/sdl/timing_log.h"
+#include "host/sdl/virtual_pad.h"
 #include "host/sdl/window.h"
+#include "host/sdl/window_narration.h"
 #include "host/virtual_time/game_time_run.h"
 #include "host/virtual_time/recording.h"
 
@@ -34,7 +37,7 @@ union SDL_Event;
 
 namespace host::sdl {
 
-class SdlHost final : public HostBase {
+class SdlHost final : public DesktopHost {
  public:
   // Video must be initialised; `window` open.
   // `wav`: the open WAV file of --wav, or null.
@@ -74,6 +77,17 @@ class SdlHost final : public HostBase {
   };
   // Before run: the run goes on the game's own time.
   void useGameTime(GameTimeParts parts);
+  void narrate(std::string_view message, Urgency urgency) override { narration_->narrate(message, urgency); }
+  void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
+
+  // The narration, its file opened. Call before run.
+  void useNarration(std::unique_ptr<WindowNarration> narration) { narration_ = std::move(narration); }
+  // A virtual game controller worked from a pipe, its pipe open. Call
+  // before run.
+  void useVirtualPad(std::unique_ptr<VirtualPad> pad, std::uint32_t eventType) {
+    virtualPad_ = std::move(pad);
+    virtualPadEvent_ = eventType;
+  }
 
   // Where the window's settings are written at the end of the run (empty:
   // nowhere).
@@ -88,6 +102,10 @@ class SdlHost final : public HostBase {
   void runEventLoop();
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_Event& event);
+  // A query key while narrating: answered, and not given to the program.
+  bool answerQueryKey(const SDL_Event& event);
+  void startPads();
+  void updateMouse();
   void takeScreenshot();
   bool takeNewPicture();
   void drainRecording();
@@ -159,6 +177,12 @@ class SdlHost final : public HostBase {
   std::chrono::steady_clock::time_point gameTimeZero_;  // real time at the game time the run began at
   std::FILE* traceFile_ = nullptr;
   std::FILE* digestsFile_ = nullptr;
+  std::unique_ptr<WindowNarration> narration_ = std::make_unique<WindowNarration>();
+  // The game controllers; started with the sound, once the first picture
+  // is up (main thread).
+  GamePads pads_;
+  std::unique_ptr<VirtualPad> virtualPad_;
+  std::uint32_t virtualPadEvent_ = 0;
 };
 
 // The run goes on the game's own time: something of it is recorded, traced

@@ -354,7 +354,7 @@ PagePoint Window::pagePointAt(int x, int y) const {
   return sdl::pagePointAt(x, y, pictureRect(Size{width, height}));
 }
 
-double Window::refreshPeriodSeconds() const {
+double Window::refreshPeriod_s() const {
   SDL_DisplayMode mode{};
   const int display = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
   double hz = fallbackRefreshHz;

@@ -69,7 +69,7 @@ class Window {
   // The page pixel under a point in window coordinates.
   PagePoint pagePointAt(int x, int y) const;
   // The time between two refreshes of the display.
-  double refreshPeriodSeconds() const;
+  double refreshPeriod_s() const;
 
  private:
   bool startRenderer(std::string& error);

@@ -11,19 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host.h"
+#include "host/virtual_time/virtual_run.h"
 
 namespace host {
-
-struct ResumeState {
-  std::uint64_t now_us = 0;
-  std::size_t nextEvent = 0;                // index into the script's events
-  std::uint64_t previousEvent_us = 0;       // when the last event took effect
-  std::optional<std::uint64_t> nextDue_us;  // the next event's time, once known
-  std::vector<BiosKey> waitingKeys;
-  std::uint16_t buttons = 0;
-  friend bool operator==(const ResumeState&, const ResumeState&) = default;
-};
 
 // "NOW,NEXT,PREVIOUS,DUE,KEYS,BUTTONS": DUE is "-" while unknown, KEYS the
 // waiting keys as four hex digits (character code, scan code) joined by '.',

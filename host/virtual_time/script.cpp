@@ -12,7 +12,7 @@ namespace host {
 namespace {
 
 // Times beyond about 31 years of virtual time are taken as typing errors.
-constexpr std::uint64_t maxScriptMs = 1'000'000'000'000ull;
+constexpr std::uint64_t maxScript_ms = 1'000'000'000'000ull;
 constexpr std::uint64_t microsPerMs = 1000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -59,7 +59,7 @@ std::optional<std::uint64_t> parseMilliseconds(std::string_view text) {
   }
   std::uint64_t value = 0;
   const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (status != std::errc() || end != digits.data() + digits.size() || value > maxScriptMs) return std::nullopt;
+  if (status != std::errc() || end != digits.data() + digits.size() || value > maxScript_ms) return std::nullopt;
   return value * microsPerMs + fraction_us;
 }
 

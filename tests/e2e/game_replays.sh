@@ -9,6 +9,7 @@
 #   args        optional: more host options on one line (e.g. --time 10:00:56.00)
 #   trace.txt   the expected trace (steps entered, exec, fatal, end)
 #   sound.log   the expected sound log
+#   narration.txt  the expected narration (the game told in words)
 #   *.png *.txt the expected snapshots the script asks for
 #
 # A case whose output differs writes its actual files beside the expected ones
@@ -53,11 +54,11 @@ for case_name in "${cases[@]}"; do
   extra=()
   if [ -f "$case_dir/args" ]; then read -r -a extra < "$case_dir/args"; fi
   (cd "$work" && timeout 120 ./periwoxs --headless --script "$case_dir/script" --trace trace.txt \
-      --sound-log sound.log --snapshot-dir snapshots "${extra[@]}" > stdout.txt 2> stderr.txt)
+      --sound-log sound.log --narration narration.txt --snapshot-dir snapshots "${extra[@]}" > stdout.txt 2> stderr.txt)
   status=$?
 
   produced=()
-  for file in "$work/trace.txt" "$work/sound.log"; do [ -f "$file" ] && produced+=("$file"); done
+  for file in "$work/trace.txt" "$work/sound.log" "$work/narration.txt"; do [ -f "$file" ] && produced+=("$file"); done
   for file in "$work"/snapshots/*; do [ -e "$file" ] && produced+=("$file"); done
 
   rm -f "$case_dir"/*.actual.*
@@ -91,7 +92,7 @@ for case_name in "${cases[@]}"; do
   for expected in "$case_dir"/*; do
     name=$(basename "$expected")
     case "$name" in script | SPEED | args | *.actual.*) continue ;; esac
-    if [ "$name" = trace.txt ] || [ "$name" = sound.log ]; then
+    if [ "$name" = trace.txt ] || [ "$name" = sound.log ] || [ "$name" = narration.txt ]; then
       [ -f "$work/$name" ] || problems+=("$name not produced")
     else
       [ -f "$work/snapshots/$name" ] || problems+=("snapshot $name not produced")

@@ -36,6 +36,12 @@ run_game() {  # SPEED, script text, then what the trace's end line must show
 run_game 3000 '500 key 1\n'
 [ "$end_ms" -ge 600500 ] && [ "$end_ms" -le 601000 ] || fail "the rolling die's run ended at $end_ms ms"
 [ ! -s err.txt ] || fail "unexpected messages: $(cat err.txt)"
+# The key above ends the title and the prompt waits; here a second key
+# answers it, and player 1's die rolls until the idle end.
+run_game 3000 '500 key Space\n+500 key 1\n'
+grep -qP '^1000\trollPlayer1Die' trace.txt || fail "the die never rolled: $(cat trace.txt)"
+[ "$end_ms" -ge 601000 ] && [ "$end_ms" -le 601500 ] || fail "the rolling die's run ended at $end_ms ms"
+[ ! -s err.txt ] || fail "unexpected messages: $(cat err.txt)"
 run_game 3000 '500 key 1\n@rollPlayer2Die+100 key x\n'
 grep -qF "game.script:2: the event never came due: no entry into rollPlayer2Die" err.txt ||
   fail "no warning for the event that never came due: $(cat err.txt)"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ TEST(CommandLine, BadOptionsAreNamedAndGiveStatusTwo) {
       {{"--window-position", "10"}, "--window-position: '10' is not a place X,Y"},
       {{"--fullscreen", "--windowed"}, "exclude each other"},
       {{"--wav"}, "--wav needs a value: FILE"},
+      {{"--headless", "--speak"}, "--speak needs a window"},
+      {{"--append-logs"}, "--append-logs needs --narration FILE or --headless"},
+      {{"--narration", ""}, "--narration needs a name"},
       {{"--volume"}, "--volume needs a value: 0..100"},
       {{"--wav", ""}, "--wav needs a name"},
       {{"--headless", "--wav", ""}, "--wav needs a name"},
@@ -134,6 +138,36 @@ TEST(CommandLine, WindowOptionsArePassedOn) {
   const host::CommandLine plain = parse({});
   ASSERT_TRUE(plain.run);
   EXPECT_EQ(plain.options.startTime.hours, 12);
+}
+
+// The companion tells on in the same narration: it adds to the game's file,
+// writes to standard output as the game did, and speaks when the game did.
+TEST(CommandLine, TheNarrationIsPassedOnToTheCompanion) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> passedOn;
+  };
+  const Case cases[] = {
+      {{"--narration", "told.txt"}, {"--narration", "told.txt", "--append-logs"}},
+      {{"--narration", "-", "--speak"}, {"--narration", "-", "--speak"}},
+      {{"--speak"}, {"--speak"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    const host::CommandLine line = parse(c.words);
+    ASSERT_TRUE(line.run) << line.error;
+    EXPECT_EQ(host::narrationPassOn(line.options), c.passedOn);
+    const host::CommandLine companion = parse(c.passedOn);
+    ASSERT_TRUE(companion.run) << companion.error;
+    EXPECT_EQ(companion.options.narrationPath, line.options.narrationPath);
+    EXPECT_EQ(companion.options.speak, line.options.speak);
+    EXPECT_EQ(companion.options.appendNarration,
+              !line.options.narrationPath.empty() && line.options.narrationPath != "-");
+  }
+  const host::CommandLine headless = parse({"--headless", "--narration", "told.txt"});
+  ASSERT_TRUE(headless.run) << headless.error;
+  EXPECT_NE(std::find(headless.options.passOn.begin(), headless.options.passOn.end(), "--append-logs"),
+            headless.options.passOn.end());
 }
 
 TEST(CommandLine, WindowSizesFromTheSmallestToTheLargestAreTaken) {

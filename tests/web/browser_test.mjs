@@ -30,6 +30,8 @@ if (!siteDir || !runDir || !sourceDir) {
   process.exit(2);
 }
 const replays = path.join(sourceDir, 'tests', 'game', 'replays');
+// Scripts a case writes for itself, served at /scratch/.
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-scratch-'));
 
 // ---- a local server: the site at /, the replay scripts at /cases/ -------------------
 
@@ -50,13 +52,15 @@ function serve(root, urlPath, res, change) {
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(body);
   });
 }
-// A server of the site at /, with the replay scripts at /cases/. `change`
-// (name, bytes) => bytes stands for another build of the site.
+// A server of the site at /, with the replay scripts at /cases/ and the
+// scripts a case writes at /scratch/. `change` (name, bytes) => bytes stands
+// for another build of the site.
 async function startServer(change = null) {
   const server = http.createServer((req, res) => {
     const { pathname } = new URL(req.url, 'http://localhost');
     const name = decodeURIComponent(pathname);
     if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
+    else if (name.startsWith('/scratch/')) serve(scratch, name.slice('/scratch'.length), res);
     else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change);
   });
   server.change = change;
@@ -280,6 +284,39 @@ async function recordedReplay() {
   }
   await page.close();
   fs.rmSync(work, { recursive: true, force: true });
+// ---- a scripted run whose script is used up while a die rolls ----------------------------
+
+// The page ends it as the headless host does: ten virtual minutes after the
+// last event, whatever the die draws and however it paces its faces, with the
+// same trace and the same warning about the event that never came due.
+async function scriptedIdleEnd() {
+  console.log('scripted run: the script used up while a die rolls');
+  const speed = '3000';
+  // A key ends the title, "1" answers the prompt: player 1's die rolls.
+  const script = '500 key Space\n+500 key 1\n@rollPlayer2Die+100 key x\n';
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-idle-'));
+  fs.cpSync(runDir, work, { recursive: true });
+  fs.writeFileSync(path.join(work, 'SPEED'), speed + '\n');
+  fs.writeFileSync(path.join(work, 'idle.script'), script);
+  fs.writeFileSync(path.join(scratch, 'idle.script'), script);
+  const run = spawnSync('./periwoxs', ['--headless', '--script', 'idle.script', '--trace', 'trace.txt'],
+                        { cwd: work, encoding: 'utf8', timeout: 120000 });
+  const trace = fs.readFileSync(path.join(work, 'trace.txt'), 'utf8').split('\n').filter((line) => line !== '');
+  fs.rmSync(work, { recursive: true, force: true });
+  if (!check(run.status === 0, 'the headless run of the rolling die: ' + run.stderr)) return;
+  check(trace.some((line) => line.split('\t')[1] === 'rollPlayer1Die'), 'the die rolls: ' + JSON.stringify(trace));
+  const warnings = run.stderr.split('\n').filter((line) => line !== '').map((line) => line.replace(/^[^:]*: /, ''));
+  const page = await openPage('?script=/scratch/idle.script&speed=' + speed);
+  if (await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
+                    'the scripted run of the rolling die ends')) {
+    const result = await page.evaluate(() => ({ trace: window.periwoxs.trace, warnings: window.periwoxs.warnings }));
+    check(JSON.stringify(result.trace) === JSON.stringify(trace),
+          `the rolling die's trace equals the headless one (ends ${result.trace.slice(-1)}, headless ${trace.slice(-1)})`);
+    check(warnings.length === 1 && JSON.stringify(result.warnings) === JSON.stringify(warnings),
+          'the warnings are the headless ones: ' + JSON.stringify(result.warnings) + ' / ' + JSON.stringify(warnings));
+    console.log(`  ${result.trace.length} trace lines, the last ${JSON.stringify(result.trace.slice(-1)[0])}`);
+  }
+  await page.close();
 }
 
 // ---- the pace of a played run ---------------------------------------------------------------
@@ -415,9 +452,10 @@ async function playedRun() {
 // ---- the size of the site ---------------------------------------------------------------------
 
 // Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 141 KB gzip; the budget leaves room for a little growth
-// and stops a large one (bench/web_measure.sh lists the files' sizes).
-const siteBudgetBytes = 150 * 1024;
+// The site is about 150 KB gzip (the game's narration in words adds about
+// 10 KB of it); the budget leaves room for a little growth and stops a large
+// one (bench/web_measure.sh lists the files' sizes).
+const siteBudgetBytes = 160 * 1024;
 function siteSize() {
   console.log('the size of the site');
   const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
@@ -439,6 +477,7 @@ const tests = [
   ['scripted', async () => {
     await scriptedCase('title_and_giving_up', { checkSound: true });
     await scriptedCase('one_player', { checkSound: false });
+    await scriptedIdleEnd();
   }],
   ['recording', recordedReplay],
   ['pace', playedPace],
@@ -465,6 +504,7 @@ try {
   await browser.close();
   await mainServer.close();
   fs.rmSync(userDataDir, { recursive: true, force: true });
+  fs.rmSync(scratch, { recursive: true, force: true });
 }
 console.log(failures === 0 ? 'PASS' : `${failures} checks failed`);
 process.exit(failures === 0 ? 0 : 1);

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The recorded narration of every replay case tells the game its trace
+# records: the same rolls in the same order, each by the token that rolled,
+# and each move from the square the token stood on to the square it ended on
+# (after its ladder or chute, or where a refused roll left it), and a refused
+# roll asks for what the token needs to land on 100.
+#
+# Usage: narration_matches_trace.sh RUN_DIR SOURCE_DIR
+set -u
+source_dir=$(cd "$2" && pwd)
+
+# One line per move of the trace: token, die, from, to. A move step's entry
+# holds the die and the square before; the next entry the square after.
+trace_moves() {
+  awk -F'\t' '
+    pending { printf "%s %s %s %s\n", token, die, from, (token == 1 ? $3 : $4); pending = 0 }
+    $2 == "player1Move" && $6 != "1B" { token = 1; die = $5; from = $3; pending = 1 }
+    $2 == "player2Move" { token = 2; die = $5; from = $4; pending = 1 }
+  ' "$1"
+}
+
+# The same from the narration's sentences.
+narration_moves() {
+  awk -F'\t' '
+    function square(text) { return text == "the start area" ? 0 : substr(text, 8) }
+    function flush() { if (have) printf "%s %s %s %s\n", token, die, from, to; have = 0 }
+    {
+      message = $2
+      if (match(message, / rolled [0-9]+\.$/)) {
+        flush()
+        token = (index(message, "Player 1 ") == 1) ? 1 : 2
+        die = substr(message, RSTART + 8, RLENGTH - 9)
+        have = 1
+      } else if (match(message, / moves from .* to .*\.$/)) {
+        split(substr(message, RSTART + 12, RLENGTH - 13), ends, " to ")
+        from = square(ends[1]); to = square(ends[2])
+      } else if (match(message, /(climbs|slides down) from square [0-9]+ to square [0-9]+\.$/)) {
+        n = split(message, words, " ")
+        to = substr(words[n], 1, length(words[n]) - 1)
+      } else if (match(message, / stays on .*\.$/)) {
+        from = square(substr(message, RSTART + 10, RLENGTH - 11)); to = from
+        # The refusal names the most the token may roll from there.
+        if (match(message, /need(s)? a [0-9]+ or less/) && substr(message, RSTART, RLENGTH) !~ (" " (100 - from) " ")) {
+          printf "a refusal from square %s that asks for %s\n", from, substr(message, RSTART, RLENGTH)
+        }
+      }
+    }
+    END { flush() }
+  ' "$1"
+}
+
+failed=0
+checked=0
+for case_dir in "$source_dir"/tests/game/replays/*/; do
+  [ -f "$case_dir/narration.txt" ] || continue
+  name=$(basename "$case_dir")
+  expected=$(trace_moves "$case_dir/trace.txt")
+  told=$(narration_moves "$case_dir/narration.txt")
+  if [ -z "$expected" ]; then
+    echo "FAIL $name: the trace records no move"
+    failed=1
+  elif [ "$expected" != "$told" ]; then
+    echo "FAIL $name: the narration tells other moves than the trace (token die from to):"
+    diff <(echo "$expected") <(echo "$told") | head -20
+    failed=1
+  else
+    echo "PASS $name: $(echo "$expected" | wc -l) moves"
+  fi
+  checked=$((checked + 1))
+done
+if [ $checked -eq 0 ]; then
+  echo "FAIL: no replay case holds a narration"
+  exit 1
+fi
+exit $failed
