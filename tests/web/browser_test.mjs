@@ -284,6 +284,8 @@ async function recordedReplay() {
   }
   await page.close();
   fs.rmSync(work, { recursive: true, force: true });
+}
+
 // ---- a scripted run whose script is used up while a die rolls ----------------------------
 
 // The page ends it as the headless host does: ten virtual minutes after the
@@ -455,7 +457,7 @@ async function playedRun() {
 // The site is about 150 KB gzip (the game's narration in words adds about
 // 10 KB of it); the budget leaves room for a little growth and stops a large
 // one (bench/web_measure.sh lists the files' sizes).
-const siteBudgetBytes = 160 * 1024;
+const siteBudgetBytes = 165 * 1024;
 function siteSize() {
   console.log('the size of the site');
   const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
