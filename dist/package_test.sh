@@ -11,11 +11,16 @@
 # placeholder names and no trace of the build's folders, and the same bytes
 # when the same build is packed again later.
 #
-#   package_test.sh BUILD_DIR SOURCE_DIR APP_ID
+#   package_test.sh BUILD_DIR SOURCE_DIR APP_ID [sanitized]
+#
+# A sanitized build's programs name their source files as the compiler was
+# given them (the sanitizers' reports carry them), so only the other builds
+# are checked for the build's folders.
 set -u
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 app_id=$3
+sanitized=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -69,6 +74,7 @@ for file in $(find root -type f ! -name '*.gz' ! -name '*.png') manual.txt chang
   if grep -qaiE '[a-z0-9]\.example\b|\bexample\.[a-z]' "$file"; then
     fail "${file#root/} names a placeholder: $(grep -aioE '[a-z0-9.]*\.?example\.?[a-z.]*' "$file" | head -n 3)"
   fi
+  [ -z "$sanitized" ] || continue
   for folder in "$build_dir" "$source_dir"; do
     ! grep -qaF "$folder" "$file" || fail "${file#root/} holds the build's folder $folder"
   done

@@ -62,7 +62,6 @@ flip_byte() {
 text_at=$(($(section_offset .text) + 64))
 data_at=$(($(section_offset .rodata) + 16))
 [ "$text_at" -gt 64 ] && [ "$data_at" -gt 16 ] || fail "no .text or .rodata in CREDIT.EXE"
-size=$(stat -c %s "$run_dir/CREDIT.EXE")
 
 for case in code data cut game text; do
   mkdir "$case"
@@ -72,7 +71,7 @@ for case in code data cut game text; do
   case $case in
     code) flip_byte "$companion" "$text_at" ;;
     data) flip_byte "$companion" "$data_at" ;;
-    cut) truncate -s $((size / 3)) "$companion" ;;
+    cut) truncate -s $(($(stat -c %s "$companion") / 3)) "$companion" ;;
     game) cp "$case/periwoxs" "$companion" ;;
     text) printf '#!/bin/sh\necho credits\n' >"$companion" ;;
   esac
