@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // A run played on the game's own time in a host that a person watches: the
-// time rules of the headless host (a pass of the pacing loop lasts what it
-// asks, a poll 1 us or, once the program only polls, 1 ms; a wait on the
-// sound lasts until the sound's next tick), with the real time made to keep
-// up with it, so that what the game does depends on its input alone and a
+// headless host's run in virtual time (host/virtual_time/virtual_run.h, the
+// same driver, so the same time rules), with the real time made to keep up
+// with it, so that what the game does depends on its input alone and a
 // recording of that input replays the same game in any host.
 //
 //   - live: the input that came since the last call takes effect 1 us into
 //     the next stretch of time, which is when a recording of it replays it;
-//     each event goes to the recording as it happens;
+//     each event goes to the recording as it happens; no wait jumps ahead
+//     and no idle end comes (the next input can come at any moment);
 //   - replay: a recording's events take effect at their times; the person
 //     watching can only stop it (Esc or closing the window).
 //
@@ -28,14 +28,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/button_latch.h"
-#include "host/common/idle_rule.h"
-#include "host/common/key_buffer.h"
 #include "host/host.h"
 #include "host/virtual_time/recording.h"
 #include "host/virtual_time/resume_state.h"
 #include "host/virtual_time/script.h"
-#include "host/virtual_time/script_schedule.h"
+#include "host/virtual_time/virtual_run.h"
 
 namespace host {
 
@@ -47,7 +44,7 @@ struct LiveEvent {
   std::uint16_t buttons = 0;  // the buttons held from then on
 };
 
-class GameTimeRun {
+class GameTimeRun final : private VirtualRunHost {
  public:
   enum class Mode { live, replay };
   struct Hooks {
@@ -81,46 +78,38 @@ class GameTimeRun {
   void awaitAudio();
   void enterStep(std::string_view step, std::string_view detail);
   void recordEvent(std::string_view kind, std::string_view detail);
-  // Throws CloseRequested once the run is to end.
-  void throwIfClosing();
-
-  std::uint64_t now_us() const { return now_us_; }
+  std::uint64_t now_us() const { return run_.now_us(); }
   // What a program started in this one's place continues from.
-  ResumeState resumeState() const;
+  ResumeState resumeState() const { return run_.state(); }
   // The recording's events are all used up (replay).
-  bool replayDone() const { return schedule_.usedUp(); }
+  bool replayDone() const { return run_.scriptUsedUp(); }
 
  private:
-  void beginPoll();
-  void advanceTo(std::uint64_t target_us);
-  void takeLiveInput();
-  void fire(const ScriptEvent& event);
-  void bringSoundUp();
+  // What the run in virtual time asks of this host.
+  void snapshot(const std::string&) override {}  // the headless host's alone
+  bool keepsSamples() const override { return static_cast<bool>(hooks_.play); }
+  void takeSamples(std::span<const std::int16_t> samples) override { hooks_.play(samples); }
+  void tell(std::string_view) override {}
+  bool stopRequested() override { return stopWatching_; }
+  void fired(const ScriptEvent& event, std::uint64_t at_us) override;
+  bool inputFromOutside() const override { return true; }
+  void takeInput(std::vector<ScriptEvent>& events) override;
+  void advanced(std::uint64_t now_us) override;
   void writeLine(std::FILE* file, std::string_view kind, std::string_view detail);
 
   Mode mode_;
-  ClockReading startTime_;
-  std::vector<ScriptEvent> events_;
   Hooks hooks_;
-  ScriptSchedule schedule_;
-  std::uint64_t now_us_ = 0;
-  IdleRule idle_;
-  KeyBuffer<> keys_;
-  ButtonLatch buttons_;
-  bool closePending_ = false;
   std::vector<LiveEvent> live_;
+  bool stopWatching_ = false;  // replay: Esc or the window closed
 
   std::vector<std::uint8_t> page_;
   std::array<Rgb, 16> palette_{};
 
-  AudioSource* audio_ = nullptr;
-  std::uint64_t firstSample_ = 0;
-  std::uint64_t samplesDone_ = 0;
-  std::vector<std::int16_t> sampleBuffer_;
-
   Recorder* recorder_ = nullptr;
   std::FILE* trace_ = nullptr;
   std::FILE* digests_ = nullptr;
+
+  VirtualRun run_;
 };
 
 }  // namespace host
