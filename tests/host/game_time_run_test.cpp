@@ -126,4 +126,30 @@ TEST(GameTimeRun, ARecordingReplaysHeadlessToTheSameCalls) {
   EXPECT_EQ(whatTheProgramSees(takeKey, buttons, clock, pause), live) << text;
 }
 
+// A person may press a key at any moment: a live run waits as long as the
+// program does, a poll at a time (no jump ahead to a wait's end, no idle
+// end), and a key that comes after a long wait is taken at the next poll.
+TEST(GameTimeRun, ALiveRunWaitsForInputAsLongAsItTakes) {
+  std::uint64_t stretches = 0;
+  const std::uint64_t keyAt = 700'000;  // about 11.7 minutes of polls
+  host::GameTimeRun::Hooks hooks;
+  hooks.takeLive = [&](std::vector<LiveEvent>& events) {
+    if (++stretches == keyAt) events.push_back(LiveEvent{LiveEvent::Kind::key, *host::parseKeyName("a"), 0});
+  };
+  host::GameTimeRun run(host::GameTimeRun::Mode::live, host::ClockReading{12, 0, 0, 0}, {}, {}, hooks);
+  std::optional<host::BiosKey> key;
+  std::uint64_t polls = 0;
+  while (!key && polls < 2 * keyAt) {
+    key = run.takeKey();
+    ++polls;
+  }
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(polls, keyAt) << "one stretch of time per poll";
+  // 5 ms of 1 us polls, then idle: each poll lasted 1 ms, none jumped ahead.
+  const std::uint64_t expected_us = 5'000 + (keyAt - 5'000) * 1'000;
+  EXPECT_GT(run.now_us(), host::VirtualRun::idleEnd_us);
+  EXPECT_GE(run.now_us(), expected_us - 2'000);
+  EXPECT_LE(run.now_us(), expected_us + 2'000);
+}
+
 }  // namespace
