@@ -39,6 +39,14 @@ void periwoxs_page_digest(const char* line);
 // A line for the user.
 void periwoxs_page_warn(const char* line);
 
+// A message of the narration: `kind` 0 an event, 1 a hint the next message
+// makes stale, 2 the answer to a query key.
+void periwoxs_page_narrate(const char* message, int kind);
+// How the game stands now: both squares and whose turn (`where`), what the
+// keys do (`keys`), what is asked (`prompt`, a host::Prompt), and what the
+// query keys do while narrating (`help`).
+void periwoxs_page_status(const char* where, const char* keys, int prompt, const char* help);
+
 // The run ended with `exitStatus`; waits until the player asks for another.
 void periwoxs_page_ended(int exitStatus);
 void periwoxs_page_await_play_again(void);

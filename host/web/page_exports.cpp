@@ -121,6 +121,25 @@ EMSCRIPTEN_KEEPALIVE void periwoxs_give_up(void* host) {
   web.buttonUp(2);
 }
 
+// The page's "narrate" switch.
+EMSCRIPTEN_KEEPALIVE void periwoxs_set_narrating(void* host, int on) { host::web::hostOf(host).setNarrating(on != 0); }
+
+// A plain function key (its number) pressed on the page's controls: 1 when
+// it was a query key of the narration, and answered.
+EMSCRIPTEN_KEEPALIVE int periwoxs_query_key(void* host, int functionKey) {
+  return host::web::hostOf(host).queryKey(functionKey) ? 1 : 0;
+}
+
+// 1 while a gamepad is connected, 0 when none is.
+EMSCRIPTEN_KEEPALIVE void periwoxs_set_pad_connected(void* host, int connected) {
+  host::web::hostOf(host).setPadConnected(connected != 0);
+}
+
+// A gamepad button (its index in the standard layout) went down (1) or up (0).
+EMSCRIPTEN_KEEPALIVE void periwoxs_pad_button(void* host, int index, int down) {
+  host::web::hostOf(host).padButton(index, down != 0);
+}
+
 // The touch key bar: one typed character.
 EMSCRIPTEN_KEEPALIVE void periwoxs_type(void* host, int character) {
   host::web::hostOf(host).typeKey(host::typedCharacter(static_cast<unsigned char>(character)));

@@ -54,6 +54,14 @@ mergeInto(LibraryManager.library, {
     Module.page.warn(UTF8ToString(line));
   },
 
+  periwoxs_page_narrate: function (message, kind) {
+    Module.page.narrate(UTF8ToString(message), kind);
+  },
+
+  periwoxs_page_status: function (where, keys, prompt, help) {
+    Module.page.status(UTF8ToString(where), UTF8ToString(keys), prompt, UTF8ToString(help));
+  },
+
   periwoxs_page_ended: function (exitStatus) {
     Module.page.ended(exitStatus);
   },

@@ -7,7 +7,10 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "host/common/query_keys.h"
 #include "host/web/page_calls.h"
 #include "host/web/played_host.h"
 #include "host/web/scripted_host.h"
@@ -159,6 +162,12 @@ void WebHost::recordTextCells(std::span<const std::uint16_t>) {}
 void WebHost::keyDown(std::string_view key, std::string_view code, DomModifiers modifiers, bool& consumed) {
   consumed = false;
   if (isBrowserShortcut(key, modifiers)) return;
+  // While narrating the query keys are the page's: the game never sees them.
+  const bool plain = !modifiers.shift && !modifiers.ctrl && !modifiers.alt && !modifiers.meta;
+  if (plain && queryKey(functionKeyNumber(key))) {
+    consumed = true;
+    return;
+  }
   const KeyPress press = domKeyPress(key, code, modifiers);
   std::vector<BiosKey> strokes;
   if (const std::optional<BiosKey> stroke = keyboard_.keyDown(press)) {
@@ -171,6 +180,34 @@ void WebHost::keyDown(std::string_view key, std::string_view code, DomModifiers 
   consumed = press.named.has_value() || !strokes.empty();
   typed(strokes);
 }
+
+void WebHost::padButton(int index, bool down) {
+  if (index < 0 || index >= standardPadButtons) return;
+  std::uint16_t& held = padHeldBits_[static_cast<std::size_t>(index)];
+  if (!down) {
+    // Lets go of what this button held, whatever is asked now.
+    if (held != 0) buttonUp(std::exchange(held, 0));
+    return;
+  }
+  const PadAction action = padAction(standardPadButton(index), prompt_, narrating_);
+  switch (action.kind) {
+    case PadAction::Kind::none: break;
+    case PadAction::Kind::key: typeKey(action.key); break;
+    case PadAction::Kind::mouseButton:
+      held = action.mouseBit;
+      buttonDown(action.mouseBit);
+      break;
+    case PadAction::Kind::query: answer(action.query); break;
+  }
+}
+
+bool WebHost::queryKey(int functionKey) {
+  const std::optional<NarrationQuery> query = narrating_ ? queryOfFunctionKey(functionKey) : std::nullopt;
+  if (query) answer(*query);
+  return query.has_value();
+}
+
+void WebHost::answer(NarrationQuery query) { periwoxs_page_narrate(queryAnswer(narration_, query).c_str(), 2); }
 
 void WebHost::pointerAt(int x, int y) {
   mouseX_ = static_cast<std::int16_t>(std::clamp(x, 0, Frame::width - 1));
@@ -206,5 +243,38 @@ void WebHost::traceLine(std::string_view kind, std::string_view detail) {
 std::string WebHost::pageDigestNow() const { return pageDigest(indices_, palette_); }
 
 void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line).c_str()); }
+
+// --- narration ---
+
+void WebHost::narrate(std::string_view message, Urgency urgency) {
+  narration_.restoreLast(std::string(message));  // kept for the query keys; the page writes no file
+  periwoxs_page_narrate(std::string(message).c_str(), urgency == Urgency::hint ? 1 : 0);
+}
+
+void WebHost::narrationStatus(const NarrationStatus& status) {
+  gameStatus_ = status;
+  prompt_ = status.prompt;
+  showStatus();
+}
+
+void WebHost::setNarrating(bool on) {
+  narrating_ = on;
+  showStatus();
+}
+
+void WebHost::setPadConnected(bool connected) {
+  if (connected == padConnected_) return;
+  padConnected_ = connected;
+  showStatus();
+}
+
+// The game's status, with what the pad's buttons do while narrating with one.
+void WebHost::showStatus() {
+  NarrationStatus shown = gameStatus_;
+  if (narrating_ && padConnected_) shown.keys += " " + padHelp(shown.prompt);
+  narration_.setStatus(shown);
+  periwoxs_page_status(shown.where.c_str(), shown.keys.c_str(), static_cast<int>(shown.prompt),
+                       std::string(queryKeysHelp).c_str());
+}
 
 }  // namespace host::web

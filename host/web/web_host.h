@@ -33,10 +33,13 @@
 
 #include "host/common/host_base.h"
 #include "host/common/keyboard_translator.h"
+#include "host/common/narration_log.h"
+#include "host/common/pad_mapping.h"
 #include "host/host.h"
 #include "host/page_region.h"
 #include "host/virtual_time/script.h"
 #include "host/web/dom_keys.h"
+#include "host/web/gamepad_buttons.h"
 
 namespace host::web {
 
@@ -66,6 +69,8 @@ class WebHost : public HostBase {
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
   void recordTextCells(std::span<const std::uint16_t> cells) override;
   void warn(std::string_view line) override;
+  void narrate(std::string_view message, Urgency urgency) override;
+  void narrationStatus(const NarrationStatus& status) override;
 
   // --- the page's side (event callbacks, the audio worklet) ---
   void keyDown(std::string_view key, std::string_view code, DomModifiers modifiers, bool& consumed);
@@ -74,6 +79,16 @@ class WebHost : public HostBase {
   virtual void buttonUp(std::uint16_t bit) = 0;
   void pointerAt(int x, int y);
   void visibilityChanged(bool hidden);
+  // The page's "narrate" switch: while on, the query keys are the page's.
+  void setNarrating(bool on);
+  // The plain function key F`functionKey` pressed while a control of the
+  // page has the focus: true when it was a query key, and answered.
+  bool queryKey(int functionKey);
+  // Whether a gamepad is connected: the status then says what its buttons do.
+  void setPadConnected(bool connected);
+  // A gamepad button of the standard layout (`index` in Gamepad.buttons)
+  // went down or up.
+  void padButton(int index, bool down);
   // Samples for the audio device: `count` more, made now. Null without sound.
   virtual const std::int16_t* renderForDevice(int count) = 0;
   // The device's state: stopped (the clock keeps the sound going), running
@@ -120,6 +135,8 @@ class WebHost : public HostBase {
  private:
   void requestDraw();
   void drawRect(const PageRect& rect);
+  void answer(NarrationQuery query);
+  void showStatus();
 
   WebSetup setup_;
   bool scripted_;
@@ -130,6 +147,15 @@ class WebHost : public HostBase {
   KeyboardTranslator keyboard_;
   std::int16_t mouseX_ = 0;
   std::int16_t mouseY_ = 0;
+  // The mouse buttons each gamepad button holds down, until it comes up.
+  std::array<std::uint16_t, standardPadButtons> padHeldBits_{};
+
+  // Narration: the last message and status, for the query keys and the pad.
+  NarrationLog narration_;
+  NarrationStatus gameStatus_;  // as the game last gave it
+  bool narrating_ = false;
+  bool padConnected_ = false;
+  Prompt prompt_ = Prompt::wait;
 
   // The picture: the last frame, and the rectangle not yet drawn.
   std::vector<std::uint8_t> indices_;

@@ -23,6 +23,7 @@ import puppeteer from 'puppeteer-core';
 import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
 import * as play from './play_tests.mjs';
+import * as narration from './narration_tests.mjs';
 
 const [siteDir, runDir, sourceDir] = process.argv.slice(2);
 if (!siteDir || !runDir || !sourceDir) {
@@ -454,10 +455,12 @@ async function playedRun() {
 // ---- the size of the site ---------------------------------------------------------------------
 
 // Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 150 KB gzip (the game's narration in words adds about
-// 10 KB of it); the budget leaves room for a little growth and stops a large
-// one (bench/web_measure.sh lists the files' sizes).
-const siteBudgetBytes = 165 * 1024;
+// The site is about 166 KB gzip (the game's narration in words adds about
+// 10 KB of it, the page's live region, status text and gamepads about 4 KB,
+// reading and replaying a recording about 11 KB); the budget leaves room for
+// a little growth and stops a large one (bench/web_measure.sh lists the
+// files' sizes).
+const siteBudgetBytes = 175 * 1024;
 function siteSize() {
   console.log('the size of the site');
   const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
@@ -491,6 +494,8 @@ const tests = [
   ['address', () => play.addressValues(t)],
   ['keyboard', () => play.keyboardGame(t)],
   ['offline', () => play.offline(t)],
+  ['narration', () => narration.screenReader(t)],
+  ['gamepad', () => narration.padGame(t)],
 ];
 try {
   for (const [name, run] of tests) {

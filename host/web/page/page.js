@@ -14,6 +14,7 @@
   const playAgain = document.getElementById('play-again');
   const volume = document.getElementById('volume');
   const mute = document.getElementById('mute');
+  const narrateSwitch = document.getElementById('narrate');
   // Samples kept queued for the device: the fewer, the sooner a new sound is
   // heard. Each time the queue runs dry (the page's thread was held up) the
   // lead grows a little, up to about 43 ms.
@@ -21,10 +22,11 @@
 
   // ---- settings ------------------------------------------------------------
 
-  // The options the address takes: ?speed=N (the SPEED file's number) and the
-  // test hook's ?script=URL and ?time=HH:MM:SS.hh. Anything else, or a value
-  // that is no good, gets a short note and the default.
-  const options = ['speed', 'script', 'time'];
+  // The options the address takes: ?speed=N (the SPEED file's number),
+  // ?narrate=1 or 0 (the narrate switch for this visit) and the test hook's
+  // ?script=URL and ?time=HH:MM:SS.hh. Anything else, or a value that is no
+  // good, gets a short note and the default.
+  const options = ['speed', 'narrate', 'script', 'time'];
   const notes = [];
   const settings = {
     speed: document.documentElement.dataset.speed || '',
@@ -47,6 +49,15 @@
       notes.push('?speed=' + shown(speed) + ' is not a positive number: the default SPEED ' + settings.speed +
                  ' is used');
     }
+  }
+
+  // ?narrate=1 turns narration on for this visit, ?narrate=0 off; the
+  // switch remembers only what the player sets with it.
+  let narrateFromAddress = null;
+  if (params.has('narrate')) {
+    const value = params.get('narrate').trim();
+    if (value === '1' || value === '0') narrateFromAddress = value === '1';
+    else notes.push('?narrate=' + shown(value) + ' is not 1 or 0: ignored');
   }
 
   // A note for the player, beside the picture: the last few lines.
@@ -74,6 +85,7 @@
     trace: [],
     digests: [],
     warnings: [],
+    narration: [],  // every message of the narration, also while the switch is off
     fedChunks: [],
     audio: { started: false, kind: null, taken: 0, sent: 0, underruns: 0, contextState: null, pauses: 0,
              lastStartMs: null },
@@ -432,6 +444,77 @@
   }
   document.addEventListener('visibilitychange', () => audio.topUp());
 
+  // ---- narration -------------------------------------------------------------------------
+
+  // The game told in words for the player's screen reader: each message is a
+  // new line of the live region, so a message said twice is announced twice;
+  // the answers of the query keys go to a region of their own that cuts in.
+  // The status text says how the game stands whenever it is read.
+  const narration = {
+    log: document.getElementById('narration'),
+    answers: document.getElementById('answers'),
+    where: document.getElementById('status-where'),
+    keys: document.getElementById('status-keys'),
+    keysText: '',
+    help: '',
+    staleHint: null,  // the last message, when it was a hint: the next one makes it stale
+    kept: 12,         // lines kept in each region
+
+    on() {
+      return narrateSwitch.checked;
+    },
+    add(region, text) {
+      const line = document.createElement('p');
+      line.textContent = text;
+      region.appendChild(line);
+      while (region.childElementCount > this.kept) region.firstElementChild.remove();
+      return line;
+    },
+    message(text, kind) {
+      hooks.narration.push(text);
+      if (hooks.narration.length > 2000) hooks.narration.splice(0, 1000);
+      if (!this.on()) return;
+      if (kind === 2) {
+        this.add(this.answers, text);
+        return;
+      }
+      if (this.staleHint) this.staleHint.remove();
+      const line = this.add(this.log, text);
+      this.staleHint = kind === 1 ? line : null;
+    },
+    status(where, keys, help) {
+      this.where.textContent = where;
+      this.keysText = keys;
+      this.help = help;
+      this.showKeys();
+    },
+    showKeys() {
+      const more = this.on() ? this.help : 'Narration is off: the narrate switch is among the controls (F10, then Tab).';
+      this.keys.textContent = (this.keysText + ' ' + more).trim();
+    },
+    switched(byPlayer) {
+      if (byPlayer) {
+        try {
+          localStorage.setItem('periwoxs.narrate', narrateSwitch.checked ? '1' : '0');
+        } catch (error) {
+          // Not remembered; the switch still applies.
+        }
+      }
+      if (page.host) Module._periwoxs_set_narrating(page.host, this.on() ? 1 : 0);
+      this.showKeys();
+      if (this.on() && byPlayer) {
+        this.add(this.answers, 'Narration on. ' + this.help + ' ' + this.where.textContent);
+      }
+    },
+  };
+  try {
+    narrateSwitch.checked = localStorage.getItem('periwoxs.narrate') === '1';
+  } catch (error) {
+    // Storage refused: narration starts off.
+  }
+  if (narrateFromAddress !== null) narrateSwitch.checked = narrateFromAddress;
+  narrateSwitch.addEventListener('change', () => narration.switched(true));
+
   // ---- the page object the web host calls ----------------------------------------------
 
   const page = {
@@ -446,6 +529,9 @@
       if (host) {
         hooks.state = 'running';
         this.audioDevice(audio.running() && !audio.pausedForSilence ? 1 : 0);
+        narration.switched(false);
+        pads.told = null;  // a new program: told again at the next poll
+        pads.start();
       }
     },
 
@@ -536,6 +622,15 @@
       if (hooks.digests.length > 20000) hooks.digests.splice(0, 10000);
     },
 
+    narrate(message, kind) {
+      narration.message(message, kind);
+    },
+
+    status(where, keys, prompt, help) {
+      narration.status(where, keys, help);
+      hooks.status = { where, keys, prompt };
+    },
+
     warn(line) {
       console.warn(line);
       hooks.warnings.push(line);
@@ -624,6 +719,68 @@
   window.addEventListener('touchstart', () => document.body.classList.add('touch'), { capture: true, passive: true });
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
 
+  // ---- game controllers ------------------------------------------------------------------
+
+  // Gamepads are read while one is connected, about 60 times a second; each
+  // button that goes down or up is passed to the game, which decides what it
+  // does at the prompt of the moment (the standard layout's buttons). The
+  // mapping shows beside the picture while a pad is there.
+  const padHelp = document.getElementById('pad-help');
+  const padName = document.getElementById('pad-name');
+  const pads = {
+    held: new Map(),  // pad index -> the buttons it holds down
+    timer: 0,
+    told: null,       // what the program was last told: a pad is connected
+
+    list() {
+      const all = navigator.getGamepads ? navigator.getGamepads() : [];
+      return Array.from(all || []).filter((pad) => pad && pad.connected !== false);
+    },
+    send(index, down) {
+      if (page.host) Module._periwoxs_pad_button(page.host, index, down ? 1 : 0);
+    },
+    poll() {
+      this.timer = 0;
+      const connected = this.list();
+      const seen = new Set();
+      for (const pad of connected) {
+        seen.add(pad.index);
+        const before = this.held.get(pad.index) || [];
+        const now = Array.from(pad.buttons || [], (button) => Boolean(button && (button.pressed || button.value > 0.5)));
+        for (let i = 0; i < Math.max(before.length, now.length); ++i) {
+          if (Boolean(now[i]) === Boolean(before[i])) continue;
+          if (now[i]) audio.start();
+          this.send(i, now[i]);
+        }
+        this.held.set(pad.index, now);
+      }
+      // A pad unplugged lets go of what it held.
+      for (const [index, buttons] of this.held) {
+        if (seen.has(index)) continue;
+        buttons.forEach((down, i) => down && this.send(i, false));
+        this.held.delete(index);
+      }
+      this.show(connected);
+      if (connected.length) this.timer = setTimeout(() => this.poll(), 16);
+    },
+    show(connected) {
+      const shown = connected.length > 0;
+      if (shown) padName.textContent = 'Game controller: ' + connected.map((pad) => pad.id || 'a pad').join(', ');
+      if (padHelp.hidden === shown) padHelp.hidden = !shown;
+      if (page.host && this.told !== shown) {
+        this.told = shown;
+        Module._periwoxs_set_pad_connected(page.host, shown ? 1 : 0);
+      }
+      hooks.pads = connected.length;
+    },
+    start() {
+      if (!this.timer) this.poll();
+    },
+  };
+  window.addEventListener('gamepadconnected', () => pads.start());
+  window.addEventListener('gamepaddisconnected', () => pads.start());
+  pads.start();
+
   // ---- the controls from the keyboard ---------------------------------------------------
 
   // Every key but F10 is the game's while the picture has the focus (Tab
@@ -648,6 +805,14 @@
         return;
       }
       if (!focused) return;
+      // While narrating the query keys answer here too.
+      const functionKey = /^F([0-9]{1,2})$/.exec(event.key);
+      if (functionKey && plain && !event.shiftKey && page.host &&
+          Module._periwoxs_query_key(page.host, Number(functionKey[1]))) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        return;
+      }
       if (event.key === 'Escape' && plain) {
         event.preventDefault();
         canvas.focus();
