@@ -91,13 +91,17 @@ mkdir "$WORK/run"
 cp -r "$RUN_DIR"/. "$WORK/run/"
 cd "$WORK/run" || fail "no run folder copy"
 
-# start PROGRAM ARGS...: starts it and waits for its first frame and window.
+# start PROGRAM ARGS...: starts it (from the run folder unless PROGRAM is a
+# path) and waits for its first frame and its window, found by WINDOW_NAME.
+WINDOW_NAME=PERIWOX
 start() {
+  local program=$1
+  [[ $program == */* ]] || program="./$program"
   : >"$WORK/stderr.txt"
-  "./$1" "${@:2}" 2>"$WORK/stderr.txt" &
+  "$program" "${@:2}" 2>"$WORK/stderr.txt" &
   PROGRAM_PID=$!
   wait_for 10 grep -q "first frame shown" "$WORK/stderr.txt" || fail "$1 showed no frame within 10 s"
-  WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window found"
+  WINDOW=$(xdotool search --sync --limit 1 --name "$WINDOW_NAME") || fail "no window found"
   xdotool windowactivate --sync "$WINDOW" 2>/dev/null || xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 }
 
@@ -117,10 +121,11 @@ stop_program() {
 
 keys() { xdotool key --window "$WINDOW" --delay 30 "$@"; }
 
-# thread_times FILE: one line per thread of the program: id, name, exact run
-# time in ns and the number of times it was run (schedstat).
+# thread_times FILE [PID]: one line per thread of the program (or of PID):
+# id, name, exact run time in ns and the number of times it was run
+# (schedstat).
 thread_times() {
-  for task in /proc/"$PROGRAM_PID"/task/*; do
+  for task in /proc/"${2:-$PROGRAM_PID}"/task/*; do
     printf '%s %s %s\n' "$(basename "$task")" "$(tr ' ' '_' <"$task/comm")" "$(cut -d' ' -f1,3 "$task/schedstat")"
   done | sort >"$1"
 }

@@ -18,10 +18,11 @@
 // headless (a script of input events and virtual time, for tests) and the
 // unit tests' fake host.
 //
-// Threading: `run` calls the program function on the program's own thread (the
-// SDL2 host) or on the calling thread (the headless host). Every other method
-// is called from the program's thread only, except `AudioSource::render`,
-// which the host calls with the audio lock held (audio_device.h).
+// Threading: `run` calls the program function on the calling thread (every
+// host; the SDL2 host serves its window whenever the program waits). Every
+// other method is called from the program's thread only, except
+// `AudioSource::render`, which the host calls with the audio lock held
+// (audio_device.h).
 #pragma once
 
 #include <functional>

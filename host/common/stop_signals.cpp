@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "host/common/stop_signals.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 
 namespace host {
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t wakeFd = -1;
 
 extern "C" void onStopSignal(int signal) {
   if (stopSignal != 0) {
@@ -16,6 +20,14 @@ extern "C" void onStopSignal(int signal) {
     return;
   }
   stopSignal = signal;
+  const int fd = wakeFd;
+  if (fd >= 0) {
+    const int savedErrno = errno;
+    const char byte = 1;
+    // Nothing to do if it fails: the loop finds the flag at its next wake.
+    [[maybe_unused]] const ssize_t written = ::write(fd, &byte, 1);
+    errno = savedErrno;
+  }
 }
 
 void catchUnlessIgnored(int signal) {
@@ -36,5 +48,7 @@ void catchStopSignals() {
 }
 
 bool stopRequested() { return stopSignal != 0; }
+
+void wakeOnStopSignal(int fd) { wakeFd = fd; }
 
 }  // namespace host

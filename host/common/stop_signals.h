@@ -11,7 +11,7 @@
 // A signal handler can only leave a flag behind, so this one piece of state
 // lives for the whole process; the hosts poll it where they poll for the
 // user's close: the headless host at each call, the window host in its event
-// loop.
+// loop, which the signal also wakes.
 #pragma once
 
 namespace host {
@@ -19,5 +19,8 @@ namespace host {
 void catchStopSignals();
 // Whether SIGINT or SIGTERM has come.
 bool stopRequested();
+// A byte is written to `fd` (a pipe's writing end, non-blocking) when a stop
+// signal comes, so that a loop sleeping on the pipe wakes to see it; -1: none.
+void wakeOnStopSignal(int fd);
 
 }  // namespace host

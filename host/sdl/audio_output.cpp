@@ -17,9 +17,13 @@ constexpr int requestedBufferFrames = 512;
 constexpr auto silentClockStep = std::chrono::milliseconds(5);
 constexpr auto bufferWaitLimit = std::chrono::milliseconds(2);
 // The sound must be idle this many buffers in a row before the device
-// thread rests, and rests at most this long at a time.
+// thread rests. Resting, it moves the sound's clock on this often even if
+// the program looks at nothing. While a recording is made it rests at most
+// the shorter time at a stretch, so the silence it owes the recording stays
+// well within the ring.
 constexpr int idleBuffersBeforeRest = 8;
-constexpr auto longestRest = std::chrono::milliseconds(100);
+constexpr auto longestRest = std::chrono::milliseconds(200);
+constexpr auto longestRecordingRest = std::chrono::milliseconds(100);
 
 // Samples of 48 kHz in `elapsed`, exactly (no drift however long the run).
 std::uint64_t samplesIn(std::chrono::nanoseconds elapsed) {
@@ -149,7 +153,8 @@ void AudioOutput::fill(std::span<std::int16_t> out) {
 
 // While the sound stays silent with nothing queued, rendering a buffer every
 // few milliseconds only wakes the machine: the thread rests instead (the
-// device plays silence meanwhile) until the program takes the audio lock,
+// device is paused in effect: it gets no buffers and plays silence
+// meanwhile, and the thread sleeps) until the program takes the audio lock,
 // which it does before it queues or changes any sound. The time rested
 // still passes for the sound: the player's clock runs on and the recording
 // gets the silence, so both keep the pace of the wall clock.
@@ -168,7 +173,21 @@ void AudioOutput::restWhileIdle() {
     restingSince_ = std::chrono::steady_clock::now();
   }
   std::unique_lock wait(restMutex_);
-  restSignal_.wait_for(wait, longestRest, [&] { return wakeRequested_ || closing_; });
+  const auto woken = [&] { return wakeRequested_ || closing_; };
+  if (recording_ != nullptr) {
+    restSignal_.wait_for(wait, longestRecordingRest, woken);
+  } else {
+    // The device waits meanwhile; only the sound's clock is moved on now
+    // and then, which costs no trip through the sound server.
+    while (!restSignal_.wait_for(wait, longestRest, woken)) {
+      wait.unlock();
+      {
+        const std::lock_guard holdSource(sourceLock_);
+        catchUp();
+      }
+      wait.lock();
+    }
+  }
   wait.unlock();
   // The rest is over: the buffer that follows runs from now.
   const std::lock_guard holdSource(sourceLock_);

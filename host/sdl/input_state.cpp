@@ -51,11 +51,13 @@ void InputState::requestClose() {
 
 std::optional<InputState::WaitingKey> InputState::takeKey() {
   std::lock_guard lock(mutex_);
+  serialSeen_ = inputSerial_;
   return keys_.take();
 }
 
 MouseReading InputState::mouse() {
   std::lock_guard lock(mutex_);
+  serialSeen_ = inputSerial_;
   MouseReading reading = mouse_;
   reading.buttons = buttons_.poll();
   return reading;
@@ -82,6 +84,11 @@ void InputState::waitUntil(Clock::time_point deadline, bool wakeOnInput) {
   const std::uint64_t serialAtStart = inputSerial_;
   changed_.wait_until(lock, deadline,
                       [&] { return closeRequested_ || (wakeOnInput && inputSerial_ != serialAtStart); });
+}
+
+bool InputState::unseenInput() const {
+  std::lock_guard lock(mutex_);
+  return inputSerial_ != serialSeen_;
 }
 
 }  // namespace host::sdl

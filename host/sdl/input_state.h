@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// What the window's event loop hands to the program's thread: the keyboard
-// buffer, the mouse, and the user's request to end the run. The event loop
-// (main thread) writes, the program's thread reads; a reader that has
-// nothing to do can wait briefly for the next input.
+// What the window's events hand to the program: the keyboard buffer, the
+// mouse, and the user's request to end the run. The event handling writes,
+// the program's calls read; both may run on different threads (it is
+// locked), and a reader that has nothing to do can wait briefly for the
+// next input.
 #pragma once
 
 #include <chrono>
@@ -49,9 +50,13 @@ class InputState {
   // Waits until `deadline`, a close request, or (when `wakeOnInput`) new
   // input since the call began. Returns at once if a close was requested.
   void waitUntil(Clock::time_point deadline, bool wakeOnInput);
+  // Whether input came that the last takeKey or mouse call did not see (a
+  // key, a change of the mouse).
+  bool unseenInput() const;
 
  private:
   mutable std::mutex mutex_;
+  std::uint64_t serialSeen_ = 0;  // inputSerial_ at the last takeKey or mouse call
   std::condition_variable changed_;
   KeyBuffer<WaitingKey> keys_;
   MouseReading mouse_;

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/host.h"
 
 namespace host::sdl {
@@ -20,6 +24,37 @@ inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t weigh
   const std::uint32_t redBlue = (((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight) >> fractionBits) & 0xFF00FFu;
   const std::uint32_t green = (((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight) >> fractionBits) & 0x00FF00u;
   return opaque | redBlue | green;
+}
+
+// blend over a run of pixels, byte by byte: the same values (each channel
+// is rounded down on its own, and alpha stays 255), in a form the compiler
+// turns into 16-bit vector multiplies.
+void blendRun(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight, std::uint32_t* out, int count) {
+  const auto keep = static_cast<std::uint16_t>(fullWeight - weight);
+  const auto take = static_cast<std::uint16_t>(weight);
+  const auto* from = reinterpret_cast<const std::uint8_t*>(a);
+  const auto* other = reinterpret_cast<const std::uint8_t*>(b);
+  auto* to = reinterpret_cast<std::uint8_t*>(out);
+  for (int i = 0; i < 4 * count; ++i) {
+    to[i] = static_cast<std::uint8_t>((from[i] * keep + other[i] * take) >> fractionBits);
+  }
+}
+
+// Writes a pixel of the output. The output is the window surface, which the
+// display reads after each draw: streaming stores write it without first
+// fetching each line back from where the display's copy left it.
+inline void putPixel(std::uint32_t* at, std::uint32_t pixel) {
+#if defined(__SSE2__)
+  _mm_stream_si32(reinterpret_cast<int*>(at), static_cast<int>(pixel));
+#else
+  *at = pixel;
+#endif
+}
+
+inline void finishPixels() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 // Red at bit 32, blue at bit 0: room for the products of two blends each.
@@ -64,14 +99,18 @@ void PictureScaler::setOutput(Size output) {
   columns_ = tapsFor(Frame::width, scaled.width / Frame::width, picture_.width);
   rows_ = tapsFor(Frame::height, scaled.height / Frame::height, picture_.height);
   columnsBlend_ = std::any_of(columns_.begin(), columns_.end(), [](const Tap& tap) { return tap.weight != 0; });
+  columnSource_.clear();
+  if (!columnsBlend_) {
+    for (const Tap& tap : columns_) columnSource_.push_back(tap.first);
+  }
 }
 
 Rect PictureScaler::outputRectFor(const PageRect& area) const {
   if (area.empty() || columns_.empty() || rows_.empty()) return Rect{};
   // Taps run in order, so the pixels that read the area are one run.
   auto span = [](const std::vector<Tap>& taps, int from, int to) -> std::pair<int, int> {
-    const auto begin = std::find_if(taps.begin(), taps.end(), [from](const Tap& t) { return t.second >= from; });
-    const auto end = std::find_if(begin, taps.end(), [to](const Tap& t) { return t.first >= to; });
+    const auto begin = std::partition_point(taps.begin(), taps.end(), [from](const Tap& t) { return t.second < from; });
+    const auto end = std::partition_point(begin, taps.end(), [to](const Tap& t) { return t.first < to; });
     return {static_cast<int>(begin - taps.begin()), static_cast<int>(end - taps.begin())};
   };
   const auto [left, right] = span(columns_, area.x, area.right());
@@ -95,6 +134,28 @@ void PictureScaler::scale(std::span<const std::uint32_t> page, Rect area, std::u
   blendedRedBlue_.resize(static_cast<std::size_t>(Frame::width));
   blendedGreen_.resize(static_cast<std::size_t>(Frame::width));
   blendedRounded_.resize(static_cast<std::size_t>(Frame::width));
+
+  if (!columnsBlend_) {
+    // Each output column shows one page column: per row, at most one blend
+    // of two page rows, then a plain gather.
+    const int* source = columnSource_.data() + (left - picture_.x);
+    for (int y = top; y < bottom; ++y) {
+      const Tap& row = rows_[static_cast<std::size_t>(y - picture_.y)];
+      const std::uint32_t* upper = page.data() + static_cast<std::size_t>(row.first) * Frame::width;
+      std::uint32_t* target = out + static_cast<std::ptrdiff_t>(y) * pitchPixels + left;
+      if (row.weight == 0) {
+        std::copy(upper + firstColumn, upper + lastColumn + 1, blendedRounded_.begin() + firstColumn);
+      } else {
+        const std::uint32_t* lower = page.data() + static_cast<std::size_t>(row.second) * Frame::width;
+        blendRun(upper + firstColumn, lower + firstColumn, row.weight, blendedRounded_.data() + firstColumn,
+                 lastColumn - firstColumn + 1);
+      }
+      const std::uint32_t* from = blendedRounded_.data();
+      for (int i = 0; i < count; ++i) putPixel(target + i, from[source[i]] | opaque);
+    }
+    finishPixels();
+    return;
+  }
 
   for (int y = top; y < bottom; ++y) {
     const Tap& row = rows_[static_cast<std::size_t>(y - picture_.y)];

@@ -54,6 +54,8 @@ class PictureScaler {
   std::vector<Tap> columns_;   // picture_.width of them
   std::vector<Tap> rows_;      // picture_.height of them
   bool columnsBlend_ = false;  // some output column blends two page columns
+  // Without blends across columns: the page column each output column shows.
+  std::vector<int> columnSource_;
   // One output row's blend of its two page rows, before rounding.
   std::vector<std::uint64_t> blendedRedBlue_;
   std::vector<std::uint32_t> blendedGreen_;

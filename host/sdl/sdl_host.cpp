@@ -8,11 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <thread>
-
-#ifdef __linux__
-#include <pthread.h>
-#endif
+#include <limits>
 
 #include "host/common/command_line.h"
 #include "host/common/local_files.h"
@@ -33,10 +29,14 @@ using Clock = std::chrono::steady_clock;
 
 // Room for about 2.7 s of sound between two drains of the recording.
 constexpr std::size_t recordingCapacity = 1u << 17;
-// The event loop wakes at least this often: often enough to drain the
-// recording in time, and now and then without one.
-constexpr int longestEventWait_ms = 100;
+// The event loop wakes at least this often while a recording is made
+// (often enough to drain it in time) and while the start-up's steps are
+// due; otherwise it sleeps until an event, a wake or a redraw is due.
+constexpr int longestEventWaitStarting_ms = 100;
 constexpr int longestEventWaitRecording_ms = 20;
+// How often game controllers are read while one is connected, and while none is.
+constexpr auto padPollWithPad = std::chrono::milliseconds(1);
+constexpr auto padPollWithout = std::chrono::milliseconds(1000);
 // Spacing of redraws as a share of the refresh period, so that a display
 // without vertical sync is not redrawn faster than it refreshes.
 constexpr double redrawSpacingShare = 0.9;
@@ -48,24 +48,49 @@ constexpr auto blankPageDelay = std::chrono::milliseconds(250);
 constexpr std::uint64_t longIdle_us = 200'000;
 constexpr std::uint64_t longIdleWait_us = 10'000;
 
-// Copies the rows of `changed` that differ from `picture` into it; returns
-// the part that really differed.
+// The offsets of the first and one past the last byte in which a and b
+// differ, or {count, count} when they are equal; eight bytes at a time.
+std::pair<std::size_t, std::size_t> differingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  const auto word = [](const std::uint8_t* bytes) {
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  };
+  std::size_t first = 0;
+  while (first + 8 <= count && word(a + first) == word(b + first)) first += 8;
+  while (first < count && a[first] == b[first]) ++first;
+  if (first == count) return {count, count};
+  std::size_t end = count;
+  while (end >= first + 8 && word(a + end - 8) == word(b + end - 8)) end -= 8;
+  while (end > first && a[end - 1] == b[end - 1]) --end;
+  return {first, end};
+}
+
+// Copies the pixels of `changed` that differ from `picture` into it; returns
+// the part that really differed (per rectangle, the rows and columns from
+// the first difference to the last).
 PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegion& changed,
                            std::vector<std::uint8_t>& picture) {
   PageRegion differed;
   for (const PageRect& area : changed.rects()) {
     int first = -1;
     int last = -1;
+    int left = area.right();
+    int right = area.x;
+    const auto width = static_cast<std::size_t>(area.width);
     for (int y = area.y; y < area.bottom(); ++y) {
       const std::size_t start = static_cast<std::size_t>(y) * Frame::width + static_cast<std::size_t>(area.x);
-      const auto from = indices.begin() + static_cast<std::ptrdiff_t>(start);
-      const auto to = picture.begin() + static_cast<std::ptrdiff_t>(start);
-      if (std::equal(from, from + area.width, to)) continue;
-      std::copy(from, from + area.width, to);
+      const std::uint8_t* from = indices.data() + start;
+      std::uint8_t* to = picture.data() + start;
+      const auto [begin, end] = differingSpan(from, to, width);
+      if (begin == end) continue;
+      std::copy(from + begin, from + end, to + begin);
+      left = std::min(left, area.x + static_cast<int>(begin));
+      right = std::max(right, area.x + static_cast<int>(end));
       if (first < 0) first = y;
       last = y;
     }
-    if (first >= 0) differed.add(PageRect{area.x, first, area.width, last - first + 1});
+    if (first >= 0) differed.add(PageRect{left, first, right - left, last - first + 1});
   }
   return differed;
 }
@@ -93,11 +118,11 @@ class SdlHost::PlaybackSource final : public AudioSource {
   SampleSpan tick_;
 };
 
-SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-                 Clock::time_point started, std::unique_ptr<WavWriter> wav)
+SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, Clock::time_point started,
+                 std::unique_ptr<WavWriter> wav)
     : options_(options),
       window_(std::move(window)),
-      wakeEvent_(wakeEvent),
+      events_(window_ ? window_->sdlWindow() : nullptr),
       started_(started),
       timing_(TimingLog::wanted(), started),
       wav_(std::move(wav)),
@@ -119,20 +144,9 @@ SdlHost::~SdlHost() { shutDown(); }
 // --- the run ---
 
 int SdlHost::run(const std::function<Ending()>& program) {
-  Ending ending;
   if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
   gameTimeZero_ = Clock::now();
   if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
-  std::thread worker([&] {
-#ifdef __linux__
-    // Named, so that per-thread figures (top -H, /proc) tell it apart.
-    pthread_setname_np(pthread_self(), "program");
-#endif
-    ending = runGuarded(program);
-    programDone_.store(true);
-    wakeEventLoop();
-  });
-  // Setting up drawing takes a while; the program starts meanwhile.
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");
@@ -141,8 +155,14 @@ int SdlHost::run(const std::function<Ending()>& program) {
     warn("cannot draw into the window: " + error);
     input_.requestClose();
   }
-  runEventLoop();
-  worker.join();
+  redrawSpacing_ = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(window_->refreshPeriod_s() * redrawSpacingShare));
+  loopStart_ = Clock::now();
+  nextRedraw_ = loopStart_;
+  // A stop signal wakes the wait for events too.
+  wakeOnStopSignal(events_.signalWakeFd());
+  // The program runs on this thread; the window is served whenever it waits.
+  const Ending ending = runGuarded(program);
   handingOver_ = !ending.execProgram.empty();
   shutDown();
   if (!finishGameTime(ending.execProgram.empty())) outputFailed_ = true;
@@ -180,6 +200,8 @@ int SdlHost::run(const std::function<Ending()>& program) {
 }
 
 void SdlHost::shutDown() {
+  wakeOnStopSignal(-1);
+  events_.stop();
   audio_.close();
   finishRecording();
   std::string narrationError;
@@ -220,56 +242,64 @@ void SdlHost::setIcon(const IconPicture& icon) {
   window_->setIcon(icon.size, rgba);
 }
 
-void SdlHost::wakeEventLoop() {
-  SDL_Event event{};
-  event.type = wakeEvent_;
-  SDL_PushEvent(&event);
+// --- the window: events and drawing ---
+
+void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
+  const auto handleEvent = [this](const SDL_Event& event) { handle(event); };
+  // What came meanwhile is taken at once, even if the program does not wait.
+  events_.waitAndHandle(0, handleEvent);
+  for (;;) {
+    if (stopRequested()) input_.requestClose();
+    drainRecording();
+    startAudioIfDue();
+    drawIfDue();
+    if (input_.closeRequested() || (wakeOnInput && input_.unseenInput())) return;
+    const Clock::time_point now = Clock::now();
+    if (until && now >= *until) return;
+    // Until the program's deadline, the next redraw, or (while a recording
+    // is made or the start-up's steps are due) the next look at those.
+    std::optional<Clock::time_point> wakeAt = until;
+    const auto earliest = [&wakeAt](Clock::time_point at) {
+      if (!wakeAt || at < *wakeAt) wakeAt = at;
+    };
+    if (redraw_) earliest(nextRedraw_);
+    // Game controllers tell of nothing through a file descriptor: while one
+    // is there they are read every millisecond, as SDL's own wait does, and
+    // now and then otherwise, to see one plugged in.
+    const bool pads = SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0;
+    if (pads) earliest(now + (SDL_NumJoysticks() > 0 ? padPollWithPad : padPollWithout));
+    if (recording_) {
+      earliest(now + std::chrono::milliseconds(longestEventWaitRecording_ms));
+    } else if (!firstFrameShown_ || !audioOpened_) {
+      earliest(now + std::chrono::milliseconds(longestEventWaitStarting_ms));
+    }
+    const long long wait_us =
+        wakeAt ? std::max<long long>(0, std::chrono::ceil<std::chrono::microseconds>(*wakeAt - now).count()) : -1;
+    events_.waitAndHandle(wait_us, handleEvent, pads);
+  }
 }
 
-// --- main thread: events and drawing ---
-
-void SdlHost::runEventLoop() {
-  const auto redrawSpacing = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(window_->refreshPeriod_s() * redrawSpacingShare));
-  const Clock::time_point loopStart = Clock::now();
-  Clock::time_point nextRedraw = loopStart;
-  bool redraw = false;
-  bool blankShown = false;
-  const int longestWait_ms = recording_ ? longestEventWaitRecording_ms : longestEventWait_ms;
-  while (!programDone_.load()) {
-    if (stopRequested()) input_.requestClose();
-    int wait_ms = longestWait_ms;
-    if (redraw) {
-      const auto untilRedraw = std::chrono::ceil<std::chrono::milliseconds>(nextRedraw - Clock::now()).count();
-      wait_ms = static_cast<int>(std::clamp<long long>(untilRedraw, 0, longestWait_ms));
-    }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, wait_ms) != 0) {
-      handle(event);
-      while (SDL_PollEvent(&event) != 0) handle(event);
-    }
-    drainRecording();
-    startAudioIfDue(loopStart);
-    if (takeNewPicture() || windowNeedsDraw_) redraw = true;
-    windowNeedsDraw_ = false;
-    // Nothing is drawn before the program's first picture (so it is not
-    // held up behind a blank one) unless the program is slow to show it.
-    if (!programPictureTaken_) {
-      redraw = !blankShown && Clock::now() - loopStart >= blankPageDelay;
-      blankShown = blankShown || redraw;
-    }
-    if (redraw && Clock::now() >= nextRedraw) {
-      const auto drawStart = Clock::now();
-      window_->draw();
-      redraw = false;
-      nextRedraw = drawStart + redrawSpacing;
-      if (!firstFrameShown_ && programPictureTaken_) {
-        firstFrameShown_ = true;
-        timing_.firstFrameShown();
-      }
-    }
+void SdlHost::drawIfDue() {
+  if (takeNewPicture() || windowNeedsDraw_) redraw_ = true;
+  windowNeedsDraw_ = false;
+  // Nothing is drawn before the program's first picture (so it is not
+  // held up behind a blank one) unless the program is slow to show it.
+  if (!programPictureTaken_) {
+    redraw_ = !blankShown_ && Clock::now() - loopStart_ >= blankPageDelay;
+    blankShown_ = blankShown_ || redraw_;
+  }
+  if (!redraw_) return;
+  const auto drawStart = Clock::now();
+  if (drawStart < nextRedraw_) return;
+  window_->draw();
+  events_.noteDrawn();
+  redraw_ = false;
+  nextRedraw_ = drawStart + redrawSpacing_;
+  if (!firstFrameShown_ && programPictureTaken_) {
+    firstFrameShown_ = true;
+    timing_.firstFrameShown();
     // The sound starts right after the first picture is up.
-    startAudioIfDue(loopStart);
+    startAudioIfDue();
   }
 }
 
@@ -277,15 +307,15 @@ void SdlHost::runEventLoop() {
 // picture is up, so it does not hold the picture up; sooner if the program
 // waits for its sound, and after blankPageDelay at the latest. It runs on
 // this thread, as all of SDL's setting up does.
-void SdlHost::startAudioIfDue(Clock::time_point loopStart) {
-  if (audioOpened_.load()) return;
-  const bool due = firstFrameShown_ || audioWanted_.load() || Clock::now() - loopStart >= blankPageDelay;
+void SdlHost::startAudioIfDue() {
+  if (audioOpened_) return;
+  const bool due = firstFrameShown_ || audioWanted_ || Clock::now() - loopStart_ >= blankPageDelay;
   if (!due) return;
   // Muted, the sound server is not even asked (no stream is opened either).
   if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audio_.setUnavailable(SDL_GetError());
   timing_.startupStep("audio started");
   audio_.open();
-  audioOpened_.store(true);
+  audioOpened_ = true;
   timing_.startupStep("audio device open");
   startPads();
 }
@@ -440,7 +470,7 @@ void SdlHost::finishRecording() {
   recording_.reset();
 }
 
-// --- program thread ---
+// --- the program's calls ---
 
 void SdlHost::throwIfClosing() {
   if (input_.closeRequested()) throw CloseRequested{};
@@ -451,19 +481,38 @@ std::uint64_t SdlHost::sinceStart_us() const {
   return static_cast<std::uint64_t>(std::max<long long>(since, 0));
 }
 
-void SdlHost::emptyPoll() {
+void SdlHost::activity() {
+  idleRule_.activity(sinceStart_us());
+  clockPolled_ = false;
+}
+
+void SdlHost::emptyPoll(PollOf what) {
   const auto now = Clock::now();
   const std::uint64_t now_us = sinceStart_us();
-  std::uint64_t wait_us = idleRule_.emptyPoll(now_us);
-  if (wait_us > 0 && idleRule_.idleFor_us(now_us) >= longIdle_us) wait_us = longIdleWait_us;
-  if (wait_us > 0) input_.waitUntil(now + std::chrono::microseconds(wait_us), true);
+  if (what == PollOf::clock) clockPolled_ = true;
+  const std::uint64_t wait_us = idleRule_.emptyPoll(now_us);
+  if (wait_us == 0) {
+    serve(now, true);
+    return;
+  }
+  if (idleRule_.idleFor_us(now_us) < longIdle_us) {
+    serve(now + std::chrono::microseconds(wait_us), true);
+    return;
+  }
+  // Long idle. A program that only waits for input sleeps until input
+  // comes (or the run is closed): nothing else can end its wait. One that
+  // reads the clock meanwhile wakes now and then, for the clock moves on.
+  if (clockPolled_) {
+    serve(now + std::chrono::microseconds(longIdleWait_us), true);
+  } else {
+    serve(std::nullopt, true);
+  }
 }
 
 void SdlHost::present(const Frame& frame) {
   if (gameTime_) gameTime_->present(frame);
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (frame.indices.size() != pixelCount) return;
-  bool wakeLoop = false;
   {
     std::lock_guard hold(pictureMutex_);
     PageRegion changed;
@@ -481,11 +530,9 @@ void SdlHost::present(const Frame& frame) {
     pictureChanged_.add(changed);
     picturePalette_ = frame.palette;
     havePicture_ = true;
-    wakeLoop = !pictureWaiting_;
     pictureWaiting_ = true;
   }
   timing_.pictureMade();
-  if (wakeLoop) wakeEventLoop();
 }
 
 std::optional<BiosKey> SdlHost::takeKey() {
@@ -493,12 +540,12 @@ std::optional<BiosKey> SdlHost::takeKey() {
   throwIfClosing();
   auto taken = input_.takeKey();
   if (!taken) {
-    emptyPoll();
+    emptyPoll(PollOf::input);
     throwIfClosing();
     taken = input_.takeKey();
     if (!taken) return std::nullopt;
   }
-  idleRule_.activity(sinceStart_us());
+  activity();
   timing_.keyTaken(taken->key, taken->arrival);
   return taken->key;
 }
@@ -507,7 +554,7 @@ MouseReading SdlHost::mouse() {
   // On the game's time the place of the pointer is not part of the input.
   if (gameTime_) return MouseReading{0, 0, gameTime_->buttons()};
   throwIfClosing();
-  emptyPoll();
+  emptyPoll(PollOf::input);
   throwIfClosing();
   return input_.mouse();
 }
@@ -515,7 +562,7 @@ MouseReading SdlHost::mouse() {
 ClockReading SdlHost::clock() {
   if (gameTime_) return gameTime_->clock();
   throwIfClosing();
-  emptyPoll();
+  emptyPoll(PollOf::clock);
   throwIfClosing();
   const auto now = std::chrono::system_clock::now();
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
@@ -532,12 +579,10 @@ void SdlHost::letPass(std::chrono::microseconds span) {
   throwIfClosing();
   // No time at all is no activity: a loop of polls with pauses of 0 passes
   // (SPEED 0) idles between its polls like any other wait for input.
-  if (span.count() > 0) idleRule_.activity(sinceStart_us());
+  if (span.count() > 0) activity();
   const auto deadline = passDeadline_.next(Clock::now(), span);
-  while (Clock::now() < deadline) {
-    input_.waitUntil(deadline, false);
-    throwIfClosing();
-  }
+  serve(deadline, false);
+  throwIfClosing();
 }
 
 void SdlHost::attachAudio(AudioSource& source) {
@@ -563,12 +608,15 @@ void SdlHost::releaseAudio() {
 
 void SdlHost::awaitAudio() {
   if (gameTime_) {
-    if (!audioOpened_.load() && !audioWanted_.exchange(true)) wakeEventLoop();
+    // The sound opens when the window is next served.
+    audioWanted_ = true;
     return gameTime_->awaitAudio();
   }
   throwIfClosing();
-  idleRule_.activity(sinceStart_us());
-  if (!audioOpened_.load() && !audioWanted_.exchange(true)) wakeEventLoop();
+  activity();
+  // The sound opens at once if it is not open yet.
+  audioWanted_ = true;
+  serve(Clock::now(), false);
   audio_.awaitBuffer();
   throwIfClosing();
 }
@@ -686,11 +734,13 @@ void SdlHost::paceTo(std::uint64_t now_us) {
   const std::uint64_t since_us = now_us - gameTimeParts_.resume.now_us;
   const Clock::time_point due = gameTimeZero_ + std::chrono::microseconds(since_us);
   const Clock::time_point now = Clock::now();
-  if (now > due + mostBehind) {
-    gameTimeZero_ += now - due - mostBehind;
-    return;
-  }
-  while (Clock::now() < due && !input_.closeRequested()) input_.waitUntil(due, false);
+  if (now > due + mostBehind) gameTimeZero_ += now - due - mostBehind;
+  // The window is served while the real time catches up, and now and then
+  // when it need not wait (a run that is behind).
+  constexpr auto serveSpacing = std::chrono::milliseconds(1);
+  if (due <= now && now - lastGameTimeServe_ < serveSpacing) return;
+  serve(due, false);
+  lastGameTimeServe_ = Clock::now();
 }
 
 bool SdlHost::finishGameTime(bool runEnds) {
@@ -830,13 +880,11 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     return nullptr;
   }
   timing.startupStep("window open");
-  Uint32 wakeEvent = SDL_RegisterEvents(1);
-  if (wakeEvent == static_cast<Uint32>(-1)) wakeEvent = SDL_USEREVENT;
   SDL_StartTextInput();
   // The audio subsystem starts later, on the main thread, once the first
   // picture is up.
   timing.reached("window open");
-  auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), wakeEvent, started, std::move(wav));
+  auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), started, std::move(wav));
   host->keepSettingsIn(settings);
   if (onGameTime) host->useGameTime(std::move(gameTime));
   host->useNarration(std::move(narration));

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The SDL2 host: a real window, sound card, keyboard and mouse, wall-clock
-// time. The program runs on a thread of its own; the main thread runs the
-// window's event loop and draws. THREADS.md beside this file says which
-// thread owns what and which lock guards what.
+// time. The program runs on the main thread, which serves the window (its
+// events, drawing, the sound's start) whenever the program waits.
+// THREADS.md beside this file says which thread owns what and which lock
+// guards what.
 #pragma once
 
 #include <array>
@@ -22,6 +23,7 @@
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
+#include "host/sdl/event_wait.h"
 #include "host/sdl/game_pads.h"
 #include "host/sdl/input_state.h"
 #include "host/sdl/pass_deadline.h"
@@ -41,8 +43,8 @@ class SdlHost final : public DesktopHost {
  public:
   // Video must be initialised; `window` open.
   // `wav`: the open WAV file of --wav, or null.
-  SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::uint32_t wakeEvent,
-          std::chrono::steady_clock::time_point started, std::unique_ptr<WavWriter> wav);
+  SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::chrono::steady_clock::time_point started,
+          std::unique_ptr<WavWriter> wav);
   ~SdlHost() override;
 
   int run(const std::function<Ending()>& program) override;
@@ -97,9 +99,15 @@ class SdlHost final : public DesktopHost {
   void holdAudio() override;
   void releaseAudio() override;
 
-  // --- main thread ---
+  // --- the window ---
   void saveWindowSettings();
-  void runEventLoop();
+  // Handles the window's events, draws what is due and starts the sound
+  // when due, sleeping meanwhile: until `until` (none: no limit) or, when
+  // `wakeOnInput`, until input comes that the program has not seen; and
+  // always when the run is to close. Takes waiting events first, even with
+  // `until` already past.
+  void serve(std::optional<std::chrono::steady_clock::time_point> until, bool wakeOnInput);
+  void drawIfDue();
   void handle(const SDL_Event& event);
   void handleKeyDown(const SDL_Event& event);
   // A query key while narrating: answered, and not given to the program.
@@ -111,24 +119,29 @@ class SdlHost final : public DesktopHost {
   void drainRecording();
   void finishRecording();
   void shutDown();
-  void wakeEventLoop();
 
-  // --- program thread ---
+  // --- the program's calls ---
   void throwIfClosing();
-  // Returns after an empty poll, waiting briefly once the program only waits.
-  void emptyPoll();
+  // What an empty poll looked at: input alone (which the host sees change)
+  // or the clock too (which changes by itself).
+  enum class PollOf { input, clock };
+  // Returns after an empty poll, waiting briefly once the program only waits;
+  // once it has only waited for input for a while, until input comes.
+  void emptyPoll(PollOf what);
+  // Something other than an empty poll: a pass, a key taken, a wait on the sound.
+  void activity();
   std::uint64_t sinceStart_us() const;
 
   HostOptions options_;
   std::string settingsPath_;
   WindowPlace finalPlace_;  // the window as it was when it closed
   std::unique_ptr<Window> window_;
-  std::uint32_t wakeEvent_;
+  EventWait events_;
   std::chrono::steady_clock::time_point started_;
   TimingLog timing_;
 
   InputState input_;
-  KeyboardTranslator keyboard_;  // main thread
+  KeyboardTranslator keyboard_;
   std::uint16_t mouseButtons_ = 0;
   PagePoint mousePoint_;
 
@@ -139,25 +152,30 @@ class SdlHost final : public DesktopHost {
   PageRegion pictureChanged_;  // changed since the window last took it
   bool pictureWaiting_ = false;
   bool havePicture_ = false;
-  bool programPictureTaken_ = false;  // main thread: a picture of the program's is up
+  bool programPictureTaken_ = false;  // a picture of the program's is up
   bool firstFrameShown_ = false;
-  bool windowNeedsDraw_ = false;  // main thread: the window lost its picture
+  bool windowNeedsDraw_ = false;  // the window lost its picture
+  // Drawing: at most once per refresh, nothing before the first picture
+  // unless it is slow to come.
+  std::chrono::steady_clock::time_point loopStart_;
+  std::chrono::steady_clock::time_point nextRedraw_;
+  std::chrono::steady_clock::duration redrawSpacing_{};
+  bool redraw_ = false;
+  bool blankShown_ = false;
 
-  std::atomic<bool> programDone_{false};
-
-  // Program thread only.
   PassDeadline passDeadline_;
   IdleRule idleRule_;
+  bool clockPolled_ = false;  // the clock was read since the last activity
 
   // The recording: the ring the audio thread fills and the file it drains
   // into, both there from the start to the end of the run, or neither.
   std::unique_ptr<WavWriter> wav_;
-  // The sound starts on the main thread once the first picture is up (so
-  // that opening the device does not hold the picture up), or sooner if
-  // the program waits for it.
-  void startAudioIfDue(std::chrono::steady_clock::time_point loopStart);
-  std::atomic<bool> audioOpened_{false};
-  std::atomic<bool> audioWanted_{false};
+  // The sound starts once the first picture is up (so that opening the
+  // device does not hold the picture up), or sooner if the program waits
+  // for it.
+  void startAudioIfDue();
+  bool audioOpened_ = false;
+  bool audioWanted_ = false;
 
   std::unique_ptr<SampleRing> recording_;
   bool outputFailed_ = false;  // an output file could not be written
@@ -174,7 +192,8 @@ class SdlHost final : public DesktopHost {
   std::unique_ptr<GameTimeRun> gameTime_;
   std::unique_ptr<SampleRing> playback_;
   std::unique_ptr<PlaybackSource> playbackSource_;
-  std::chrono::steady_clock::time_point gameTimeZero_;  // real time at the game time the run began at
+  std::chrono::steady_clock::time_point gameTimeZero_;       // real time at the game time the run began at
+  std::chrono::steady_clock::time_point lastGameTimeServe_;  // when the window was last served on it
   std::FILE* traceFile_ = nullptr;
   std::FILE* digestsFile_ = nullptr;
   std::unique_ptr<WindowNarration> narration_ = std::make_unique<WindowNarration>();

@@ -252,7 +252,9 @@ void Window::drawIntoSurface() {
   scaler_.setOutput(size);
   surface_ = surface;
 
-  std::vector<SDL_Rect> shown;
+  // (Kept between draws, so that a draw allocates nothing.)
+  std::vector<SDL_Rect>& shown = shownRects_;
+  shown.clear();
   if (!rescaleAll) {
     for (const PageRect& area : undrawn_.rects()) {
       const Rect part = scaler_.outputRectFor(area);

@@ -24,6 +24,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace host::sdl {
 
@@ -70,6 +71,8 @@ class Window {
   PagePoint pagePointAt(int x, int y) const;
   // The time between two refreshes of the display.
   double refreshPeriod_s() const;
+  // SDL's window, for waiting on its events (null when not open).
+  SDL_Window* sdlWindow() const { return window_; }
 
  private:
   bool startRenderer(std::string& error);
@@ -90,6 +93,7 @@ class Window {
   SDL_Surface* surface_ = nullptr;  // the one last drawn into
   PictureScaler scaler_;
   std::vector<std::uint32_t> scratch_;  // for a surface of another pixel format
+  std::vector<SDL_Rect> shownRects_;    // the parts handed to the display by a draw
 
   // The renderer.
   WindowPlace windowed_;  // the size and place in a window, kept while fullscreen

@@ -64,6 +64,52 @@ TEST(PlayMusic, QueuesTheEntriesOfEachCommand) {
   }
 }
 
+// Every note of octaves 0, 4 and 6, written as a letter (with its sharp and
+// its flat where it has them) and as a note number: each plays its pitch.
+TEST(PlayMusic, EveryNotePlaysItsPitch) {
+  struct Note {
+    std::vector<std::string> spellings;
+    int octave0Hz;
+    int octave4Hz;
+    int octave6Hz;
+  };
+  const std::vector<Note> notes = {
+      {{"C"}, 65, 1047, 4186},
+      {{"C#", "C+", "D-"}, 69, 1109, 4435},
+      {{"D"}, 73, 1175, 4699},
+      {{"D#", "D+", "E-"}, 78, 1245, 4978},
+      {{"E"}, 82, 1319, 5274},
+      {{"F"}, 87, 1397, 5588},
+      {{"F#", "F+", "G-"}, 93, 1480, 5920},
+      {{"G"}, 98, 1568, 6272},
+      {{"G#", "G+", "A-"}, 104, 1661, 6645},
+      {{"A"}, 110, 1760, 7040},
+      {{"A#", "A+", "B-"}, 117, 1865, 7459},
+      {{"B"}, 123, 1976, 7902},
+  };
+  const auto played = [](const std::string& text) {
+    SoundUnderTest s;
+    s.sound.playMusic("MB" + text);
+    s.runUntilQuiet();
+    return s.log.played();
+  };
+  for (std::size_t semitone = 0; semitone < notes.size(); ++semitone) {
+    const Note& note = notes[semitone];
+    for (const auto& [octave, hz] : {std::pair{0, note.octave0Hz}, {4, note.octave4Hz}, {6, note.octave6Hz}}) {
+      const std::vector<ToneEntry> expected = notesOf({hz}, 262, 37);
+      for (const std::string& spelling : note.spellings) {
+        // Appended, not "O" + ...: g++ 12 warns falsely (-Wrestrict) on that sum.
+        std::string text = "O";
+        text += std::to_string(octave);
+        text += spelling;
+        EXPECT_EQ(played(text), expected) << text;
+      }
+      const std::string number = "N" + std::to_string(octave * 12 + static_cast<int>(semitone) + 1);
+      EXPECT_EQ(played(number), expected) << number;
+    }
+  }
+}
+
 TEST(PlayMusic, TheFirstTitleTuneLastsFiveHundredFiftyTwoTicks) {
   SoundUnderTest s;
   s.sound.playMusic("MB");

@@ -142,6 +142,41 @@ TEST(SoundSynthesis, AliasesStaySixtyDecibelsBelowTheTone) {
   }
 }
 
+// The amplitude of the tone's fundamental in `out` from `from` on, by its
+// correlation with the exact frequency under a Blackman-Harris window.
+double fundamentalAmplitude(int divisor, const std::vector<std::int16_t>& out, std::size_t from) {
+  constexpr std::size_t n = 32768;
+  const double omega = 2 * std::numbers::pi * (1193180.0 / divisor) / 48000.0;
+  std::complex<double> sum = 0;
+  double weights = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double x = 2 * std::numbers::pi * i / n;
+    const double window = 0.35875 - 0.48829 * std::cos(x) + 0.14128 * std::cos(2 * x) - 0.01168 * std::cos(3 * x);
+    sum += out[from + i] * window * std::polar(1.0, -omega * static_cast<double>(i));
+    weights += window;
+  }
+  return 2 * std::abs(sum) / weights;
+}
+
+// The small speaker's low-pass: a tone's fundamental loses what a one-pole
+// filter at 7 kHz takes, measured against a 400 Hz tone.
+TEST(SoundSynthesis, TheSpeakerRollsOffHighTonesAsAOnePoleFilterAtSevenKilohertz) {
+  const auto amplitudeOf = [](int hz) {
+    SoundUnderTest s;
+    s.sound.playTone(hz, 40.0f);
+    const std::vector<std::int16_t> out = render(s, 60000);
+    return fundamentalAmplitude(1193180 / hz, out, 20000);
+  };
+  const double reference = amplitudeOf(400);
+  // The tone's frequency asked for, and the fundamental's level against
+  // 400 Hz in dB.
+  const std::pair<int, double> cases[] = {{2000, -0.30}, {5000, -1.63}, {7000, -2.71}, {10000, -4.23}};
+  for (const auto& [hz, db] : cases) {
+    SCOPED_TRACE(hz);
+    EXPECT_NEAR(20 * std::log10(amplitudeOf(hz) / reference), db, 0.2);
+  }
+}
+
 TEST(SoundSynthesis, SilentEntriesAndTonesAboveHearingAreSilent) {
   for (const int hz : {0, 25000}) {
     SCOPED_TRACE(hz);

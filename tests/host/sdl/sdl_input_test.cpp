@@ -82,5 +82,29 @@ TEST(ButtonLatch, TheWindowsInputLatchesAClickBetweenTwoPolls) {
   EXPECT_EQ(input.mouse().buttons, 0);
 }
 
+// A program that only waits for input sleeps until input it has not seen:
+// what came after its last look, a key or a change of the mouse, and nothing
+// it has looked at already.
+TEST(SdlInputState, InputIsUnseenFromItsArrivalToTheProgramsNextLook) {
+  InputState input;
+  EXPECT_FALSE(input.unseenInput());
+  input.pushKey(BiosKey{'a', 0x1E});
+  EXPECT_TRUE(input.unseenInput());
+  // A look at the mouse sees the key's arrival too: the key waits in the
+  // buffer for the next takeKey, which does not wait.
+  input.mouse();
+  EXPECT_FALSE(input.unseenInput());
+  input.pushKey(BiosKey{'b', 0x30});
+  ASSERT_TRUE(input.takeKey().has_value());
+  EXPECT_FALSE(input.unseenInput()) << "the second key came before this look";
+  input.setMouse(MouseReading{3, 4, 0});
+  EXPECT_TRUE(input.unseenInput());
+  input.setMouse(MouseReading{3, 4, 0});  // the same reading again is no news
+  ASSERT_TRUE(input.takeKey().has_value());
+  EXPECT_FALSE(input.unseenInput());
+  input.setMouse(MouseReading{3, 4, 0});
+  EXPECT_FALSE(input.unseenInput());
+}
+
 }  // namespace
 }  // namespace host::sdl
