@@ -53,10 +53,8 @@ Launch launchHost(int argc, char** argv, const std::string& programName) {
   }
   // A recording that cannot be replayed is refused as a bad script is.
   if (const std::string& replay = line.options.replayPath; !replay.empty()) {
-    std::string text;
-    if (readScriptFile(replay, text, error)) {
-      const LoadedScript script = loadScript(text, replay);
-      error = !script.error.empty() ? script.error : script.recorded ? std::string() : notARecording(replay);
+    if (const std::optional<LoadedScript> script = loadScriptFile(replay, error); script && !script->recorded) {
+      error = notARecording(replay);
     }
     if (!error.empty()) {
       printLine(programName + ": " + error);

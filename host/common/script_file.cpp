@@ -60,4 +60,15 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
   return true;
 }
 
+std::optional<LoadedScript> loadScriptFile(const std::string& path, std::string& error) {
+  std::string text;
+  if (!readScriptFile(path, text, error)) return std::nullopt;
+  LoadedScript script = loadScript(text, path);
+  if (!script.error.empty()) {
+    error = script.error;
+    return std::nullopt;
+  }
+  return script;
+}
+
 }  // namespace host

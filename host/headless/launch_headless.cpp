@@ -17,19 +17,14 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   const HostOptions& options = setup.options;
 
   if (!options.scriptPath.empty()) {
-    std::string text;
-    if (!readScriptFile(options.scriptPath, text, error)) return nullptr;
-    LoadedScript script = loadScript(text, options.scriptPath);
-    if (!script.error.empty()) {
-      error = script.error;
-      return nullptr;
+    std::optional<LoadedScript> script = loadScriptFile(options.scriptPath, error);
+    if (!script) return nullptr;
+    if (script->recorded) {
+      setup.recorded = script->recorded;
+      setup.options.startTime = script->recorded->startTime;
+      if (line.resumeState.empty()) setup.recordingNote = script->note;
     }
-    if (script.recorded) {
-      setup.recorded = script.recorded;
-      setup.options.startTime = script.recorded->startTime;
-      if (line.resumeState.empty()) setup.recordingNote = script.note;
-    }
-    setup.events = std::move(script.events);
+    setup.events = std::move(script->events);
   }
   if (!line.resumeState.empty()) {
     const std::optional<ResumeState> resume = decodeResumeState(line.resumeState);

@@ -27,6 +27,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The local time of day now, as the PC's clock gives it.
+ClockReading localClockNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
+  const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
+  return ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                      static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
+}
+
 // Room for about 2.7 s of sound between two drains of the recording.
 constexpr std::size_t recordingCapacity = 1u << 17;
 // The event loop wakes at least this often while a recording is made
@@ -564,14 +576,7 @@ ClockReading SdlHost::clock() {
   throwIfClosing();
   emptyPoll(PollOf::clock);
   throwIfClosing();
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
-  const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
-  return ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-                      static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
+  return localClockNow();
 }
 
 void SdlHost::letPass(std::chrono::microseconds span) {
@@ -640,23 +645,12 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
   if (options.startTimeGiven) {
     parts.startTime = options.startTime;
   } else {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
-    const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
-    parts.startTime = ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-                                   static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
+    parts.startTime = localClockNow();
   }
   if (!options.replayPath.empty()) {
-    std::string text;
-    if (!readScriptFile(options.replayPath, text, error)) return false;
-    LoadedScript script = loadScript(text, options.replayPath);
-    if (!script.error.empty()) {
-      error = script.error;
-      return false;
-    }
+    std::optional<LoadedScript> loaded = loadScriptFile(options.replayPath, error);
+    if (!loaded) return false;
+    LoadedScript& script = *loaded;
     if (!script.recorded) {
       error = notARecording(options.replayPath);
       return false;
