@@ -9,9 +9,11 @@
 #include "host/common/command_line.h"
 #include "host/common/file_identity.h"
 #include "host/common/quoted.h"
+#include "host/common/script_file.h"
 #include "host/common/stop_signals.h"
 #include "host/headless/launch_headless.h"
 #include "host/options.h"
+#include "host/virtual_time/recording.h"
 
 namespace host {
 namespace {
@@ -48,6 +50,16 @@ Launch launchHost(int argc, char** argv, const std::string& programName) {
   if (const std::optional<std::string> clash = runPathClash(line.options, {})) {
     printLine(programName + ": " + *clash);
     return Launch{nullptr, 2};
+  }
+  // A recording that cannot be replayed is refused as a bad script is.
+  if (const std::string& replay = line.options.replayPath; !replay.empty()) {
+    if (const std::optional<LoadedScript> script = loadScriptFile(replay, error); script && !script->recorded) {
+      error = notARecording(replay);
+    }
+    if (!error.empty()) {
+      printLine(programName + ": " + error);
+      return Launch{nullptr, 2};
+    }
   }
   std::unique_ptr<Host> window = makeSdlHost(line.options, error);
   if (!window) {

@@ -46,9 +46,19 @@ struct HostOptions {
   // Headless host.
   std::string scriptPath;               // --script FILE (empty: no input)
   ClockReading startTime{12, 0, 0, 0};  // --time HH:MM:SS.hh
-  std::string snapshotDir = ".";        // --snapshot-dir DIR
-  std::string tracePath;                // --trace FILE
-  std::string soundLogPath;             // --sound-log FILE
+  bool startTimeGiven = false;
+  std::string snapshotDir = ".";  // --snapshot-dir DIR
+  std::string tracePath;          // --trace FILE
+  std::string soundLogPath;       // --sound-log FILE
+  // Both hosts: the run's input and what else it depends on, written as it
+  // goes (a script that replays the run).
+  std::string recordPath;   // --record FILE
+  std::string digestsPath;  // --digests FILE: the page's digest at each step entered
+  // The window host: a recording played back at its pace.
+  std::string replayPath;  // --replay FILE
+  // Where a run handed over to this one stood, and whether its logs go on.
+  std::string resumeState;  // --resume STATE
+  bool appendLogs = false;  // --append-logs
   // Both hosts.
   std::string narrationPath;     // --narration FILE ("-": standard output)
   bool appendNarration = false;  // the narration file continues a run's before this one

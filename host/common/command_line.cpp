@@ -15,15 +15,6 @@
 namespace host {
 namespace {
 
-bool twoDigits(const std::string& text, std::size_t at, int& value) {
-  if (at + 2 > text.size() || !std::isdigit(static_cast<unsigned char>(text[at])) ||
-      !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
-    return false;
-  }
-  value = (text[at] - '0') * 10 + (text[at + 1] - '0');
-  return true;
-}
-
 void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGiven) {
   std::vector<std::string>& passOn = options.passOn;
   passOn.push_back("--headless");
@@ -32,11 +23,13 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
   passOn.insert(passOn.end(), {"--snapshot-dir", options.snapshotDir});
   if (!options.tracePath.empty()) passOn.insert(passOn.end(), {"--trace", options.tracePath});
   if (!options.soundLogPath.empty()) passOn.insert(passOn.end(), {"--sound-log", options.soundLogPath});
+  if (!options.recordPath.empty()) passOn.insert(passOn.end(), {"--record", options.recordPath});
+  if (!options.digestsPath.empty()) passOn.insert(passOn.end(), {"--digests", options.digestsPath});
   if (!options.narrationPath.empty()) passOn.insert(passOn.end(), {"--narration", options.narrationPath});
-  // The program started in this one's place adds to the same logs; the WAV
-  // file belongs to this run alone.
-  if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.narrationPath.empty() ||
-      line.appendLogs) {
+  // The program started in this one's place adds to the same logs and
+  // recording; the WAV file belongs to this run alone.
+  if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.recordPath.empty() ||
+      !options.digestsPath.empty() || !options.narrationPath.empty() || line.appendLogs) {
     passOn.push_back("--append-logs");
   }
 }
@@ -77,26 +70,6 @@ bool numberPair(const std::string& text, char separator, long low, long high, in
 }
 
 }  // namespace
-
-bool parseTimeOfDay(const std::string& text, ClockReading& time) {
-  ClockReading parsed;
-  if (text.size() != 8 && text.size() != 11) return false;
-  if (!twoDigits(text, 0, parsed.hours) || text[2] != ':' || !twoDigits(text, 3, parsed.minutes) || text[5] != ':' ||
-      !twoDigits(text, 6, parsed.seconds)) {
-    return false;
-  }
-  if (text.size() == 11 && (text[8] != '.' || !twoDigits(text, 9, parsed.hundredths))) return false;
-  if (parsed.hours > 23 || parsed.minutes > 59 || parsed.seconds > 59) return false;
-  time = parsed;
-  return true;
-}
-
-std::string formatTimeOfDay(const ClockReading& time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", time.hours % 100, time.minutes % 100, time.seconds % 100,
-                time.hundredths % 100);
-  return text;
-}
 
 std::vector<std::string> windowPassOn(int volumePercent, bool mute, const WindowPlace& window) {
   std::vector<std::string> passOn{"--volume", std::to_string(volumePercent)};
@@ -141,15 +114,18 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::windowPosition, "--window-position", "X,Y", "the window's place on the desktop (default: the last run's, at first centred)"},
     {Option::headless, "--headless", "", "no window and no sound device: run in virtual time (for tests)"},
     {Option::script, "--script", "FILE", "headless: input events, one a line (see below); a regular file of at most 1 MiB", true},
-    {Option::time, "--time", "HH:MM:SS.hh", "headless: the time of day at the start (default 12:00:00.00)", true},
+    {Option::time, "--time", "HH:MM:SS.hh", "the time of day at the start (default: headless 12:00:00.00, window the clock's)"},
     {Option::snapshotDir, "--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)", true},
-    {Option::trace, "--trace", "FILE", "headless: one line per step of the game entered, plus exec, fatal and end", true},
+    {Option::trace, "--trace", "FILE", "one line per step of the game entered, plus exec, fatal and end, in the game's time"},
     {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true},
+    {Option::record, "--record", "FILE", "write the run's input as it goes: a recording that --script or --replay replays (see below)"},
+    {Option::digests, "--digests", "FILE", "one line per step of the game entered, with a digest of the page shown then"},
+    {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)"},
     {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)"},
     {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher"},
     {Option::version, "--version", "", "the program's name and version"},
     {Option::help, "-h, --help", "", "these options"},
-    {Option::resume, "--resume", "STATE", "", true},
+    {Option::resume, "--resume", "STATE", ""},
     {Option::appendLogs, "--append-logs", "", ""},
     {Option::outputFailedBefore, "--output-failed-before", "", ""},
     {Option::listOptions, "--list-options", "", ""},
@@ -287,8 +263,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
       return refuse(registered[index(entry.option)]->get_name() + " needs --headless");
     }
   }
-  // A window adds to a narration file only, the companion to the game's.
-  if (!options.headless && given(Option::appendLogs) && !given(Option::narration)) {
+  // A window adds to a narration file, the companion to the game's, or to
+  // the outputs of a run on the game's own time that it continues.
+  if (!options.headless && given(Option::appendLogs) && !given(Option::narration) && !given(Option::resume)) {
     return refuse("--append-logs needs --narration FILE or --headless");
   }
   if (options.headless && given(Option::speak)) return refuse("--speak needs a window (without --headless)");
@@ -306,11 +283,20 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (given(Option::snapshotDir)) options.snapshotDir = value(Option::snapshotDir);
   options.tracePath = value(Option::trace);
   options.soundLogPath = value(Option::soundLog);
+  options.recordPath = value(Option::record);
+  options.startTimeGiven = given(Option::time);
+  options.digestsPath = value(Option::digests);
+  options.replayPath = value(Option::replay);
+  if (given(Option::replay) && options.headless)
+    return refuse("--replay is the window's: headless, --script replays a recording");
+  if (given(Option::replay) && given(Option::record)) return refuse("--replay and --record exclude each other");
   options.narrationPath = value(Option::narration);
   options.speak = given(Option::speak);
   options.wavPath = value(Option::wav);
   line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);
+  options.resumeState = line.resumeState;
+  options.appendLogs = line.appendLogs;
   options.appendNarration = line.appendLogs;
   options.outputFailedBefore = given(Option::outputFailedBefore);
   if (given(Option::volume)) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/time_of_day.h"
 #include "host/options.h"
 
 namespace host {
@@ -41,6 +42,9 @@ enum class Option {
   snapshotDir,
   trace,
   soundLog,
+  record,
+  digests,
+  replay,
   narration,
   speak,
   version,
@@ -80,9 +84,5 @@ std::vector<std::string> windowPassOn(int volumePercent, bool mute, const Window
 // The narration options a window passes on to the program started in its
 // place: the same file, added to, and the speech.
 std::vector<std::string> narrationPassOn(const HostOptions& options);
-
-// "HH:MM:SS.hh" (the hundredths may be left out) as a time of day.
-bool parseTimeOfDay(const std::string& text, ClockReading& time);
-std::string formatTimeOfDay(const ClockReading& time);
 
 }  // namespace host

@@ -102,6 +102,7 @@ std::optional<std::string> runPathClash(const HostOptions& options, const std::v
       {"the program itself", "/proc/self/exe"},
   };
   if (!options.scriptPath.empty()) inputs.push_back({"--script", options.scriptPath});
+  if (!options.replayPath.empty()) inputs.push_back({"--replay", options.replayPath});
   if (!options.headless) {
     const std::string settings = settingsPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
     if (!settings.empty()) inputs.push_back({"the window's settings file", settings});
@@ -110,6 +111,8 @@ std::optional<std::string> runPathClash(const HostOptions& options, const std::v
   if (!options.tracePath.empty()) outputs.push_back({"--trace", options.tracePath});
   if (!options.soundLogPath.empty()) outputs.push_back({"--sound-log", options.soundLogPath});
   if (!options.wavPath.empty()) outputs.push_back({"--wav", options.wavPath});
+  if (!options.recordPath.empty()) outputs.push_back({"--record", options.recordPath});
+  if (!options.digestsPath.empty()) outputs.push_back({"--digests", options.digestsPath});
   for (const std::string& name : snapshotNames) {
     const std::string what = "the script's snapshot " + inQuotes(name);
     const std::string base = options.snapshotDir + "/" + name;

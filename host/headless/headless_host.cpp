@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstring>
+#include "host/virtual_time/page_digest.h"
 
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
@@ -62,9 +63,12 @@ bool HeadlessHost::openOutputs(std::string& error) {
   const auto giveUp = [&](const std::string& = {}) {
     traceOut_.abandon();
     soundLogOut_.abandon();
+    digestsOut_.abandon();
+    digestsFile_ = nullptr;
     wav_.abandon();
     traceFile_ = soundLogFile_ = nullptr;
     soundLog_.reset();
+    if (!setup_.appendLogs) recorder_.discard();
     if (narration_.isOpen()) {
       std::string ignored;
       narration_.close(ignored);
@@ -72,6 +76,7 @@ bool HeadlessHost::openOutputs(std::string& error) {
     narrationOut_.abandon();
     return false;
   };
+  if (!setup_.recordingNote.empty()) warn(setup_.recordingNote);
   if (!options.tracePath.empty()) {
     if (!traceOut_.open(options.tracePath, mode, error)) return giveUp();
     traceFile_ = traceOut_.lineStream();
@@ -85,6 +90,12 @@ bool HeadlessHost::openOutputs(std::string& error) {
     }
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
   }
+  if (!options.digestsPath.empty()) {
+    if (!digestsOut_.open(options.digestsPath, mode, error)) return giveUp();
+    digestsFile_ = digestsOut_.lineStream();
+    if (digestsFile_ == nullptr)
+      return giveUp(error = printablePath(options.digestsPath) + ": " + std::strerror(errno));
+  }
   if (options.narrationPath == "-") {
     if (!narration_.open("-", false, error)) return giveUp();
   } else if (!options.narrationPath.empty()) {
@@ -94,6 +105,14 @@ bool HeadlessHost::openOutputs(std::string& error) {
     narration_.useStream(stream, options.narrationPath);
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
+  if (!options.recordPath.empty()) {
+    RecordingHeader header;
+    header.version = std::string(gameVersion());
+    header.startTime = options.startTime;
+    header.speed = readFileStart(*this, "SPEED", recordedSpeedLimit);
+    header.host = "headless";
+    if (!recorder_.open(options.recordPath, setup_.appendLogs, header, error)) return giveUp();
+  }
   return true;
 }
 
@@ -101,6 +120,7 @@ int HeadlessHost::run(const std::function<Ending()>& program) {
   const Ending ending = runGuarded(program);
   // The console's sound went with the program (it detached on its way out).
   run_.programEnded();
+  if (ending.execProgram.empty()) recorder_.end();
   const bool outputsWritten = finishOutputs() && !setup_.options.outputFailedBefore;
   if (!ending.execProgram.empty()) return startNext(ending.execProgram, handOffArguments());
   // A run whose files could not all be written does not report success, also
@@ -143,8 +163,13 @@ bool HeadlessHost::finishOutputs() {
       outputFailed_ = true;
     }
   };
+  if (std::string recordError; !recorder_.finish(recordError)) {
+    warn(recordError);
+    outputFailed_ = true;
+  }
   closeLog(traceOut_, traceFile_, setup_.options.tracePath);
   closeLog(soundLogOut_, soundLogFile_, setup_.options.soundLogPath);
+  closeLog(digestsOut_, digestsFile_, setup_.options.digestsPath);
   if (!narration_.close(error)) {
     if (narrationOut_.isOpen() && narrationOut_.keepOld()) {
       error = printablePath(setup_.options.narrationPath) +
@@ -199,9 +224,33 @@ void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
 
 void HeadlessHost::recordTextCells(std::span<const std::uint16_t> cells) { frame_.assignTextCells(cells); }
 
+FileStatus HeadlessHost::readFile(std::string_view name, const FilePieces& take) {
+  // A replayed recording brings the SPEED file of its run along.
+  if (!setup_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);
+  const FileContents& speed = setup_.recorded->speed;
+  if (speed.status == FileStatus::ok && !speed.bytes.empty()) take(speed.bytes);
+  return speed.status;
+}
+
 void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   writeTraceLine(step, detail);
+  if (digestsFile_ != nullptr) {
+    std::fprintf(digestsFile_, "%" PRIu64 "\t%.*s\t%s\n", run_.now_us() / usPerMs, static_cast<int>(step.size()),
+                 step.data(), pageDigest(frame_.indices, frame_.palette).c_str());
+  }
   run_.enterStep(step);
+}
+
+void HeadlessHost::fired(const ScriptEvent& event, std::uint64_t at_us) {
+  switch (event.action) {
+    case ScriptAction::key:
+    case ScriptAction::text:
+      for (const BiosKey& key : event.keys) recorder_.key(at_us, key);
+      break;
+    case ScriptAction::mouse: recorder_.mouse(at_us, event.buttons); break;
+    case ScriptAction::close: recorder_.close(at_us); break;
+    case ScriptAction::snapshot: break;
+  }
 }
 
 void HeadlessHost::snapshot(const std::string& name) {

@@ -21,10 +21,11 @@
 #include "host/common/narration_log.h"
 #include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
-#include "host/headless/resume_state.h"
 #include "host/headless/snapshot.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "host/virtual_time/recording.h"
+#include "host/virtual_time/resume_state.h"
 #include "host/virtual_time/script.h"
 #include "host/virtual_time/virtual_run.h"
 
@@ -34,7 +35,11 @@ struct HeadlessSetup {
   HostOptions options;
   std::vector<ScriptEvent> events;
   ResumeState resume;       // where a run handed over to this one stood
-  bool appendLogs = false;  // trace and sound log continue the files of that run
+  bool appendLogs = false;  // trace, sound log and recording continue the files of that run
+  // The script is a recording: the run takes the time of day and the SPEED
+  // file it holds.
+  std::optional<RecordingHeader> recorded;
+  std::string recordingNote;  // a warning about the recording, said at the start
 };
 
 class HeadlessHost final : public DesktopHost, private VirtualRunHost {
@@ -62,6 +67,7 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   void enterStep(std::string_view step, std::string_view detail) override;
   void recordEvent(std::string_view kind, std::string_view detail) override;
   void recordTextCells(std::span<const std::uint16_t> cells) override;
+  FileStatus readFile(std::string_view name, const FilePieces& take) override;
 
   // The virtual time, in microseconds since the start of the run.
   std::uint64_t now_us() const { return run_.now_us(); }
@@ -89,6 +95,8 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   bool silenceIsFree() const override { return wav_.writesHoles(); }
   void tell(std::string_view line) override { warn(line); }
   bool stopRequested() override;
+  void fired(const ScriptEvent& event, std::uint64_t at_us) override;
+  void stopping(std::uint64_t at_us) override { recorder_.close(at_us); }
 
   HeadlessSetup setup_;
   VirtualRun run_;
@@ -100,6 +108,9 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   OutputFile traceOut_;
   std::FILE* soundLogFile_ = nullptr;  // the streams of the two files above
   std::FILE* traceFile_ = nullptr;
+  OutputFile digestsOut_;
+  std::FILE* digestsFile_ = nullptr;  // a page digest at each step entered
+  Recorder recorder_;
   OutputFile narrationOut_;  // the narration's file (not standard output)
   NarrationLog narration_;
   bool outputFailed_ = false;

@@ -1,68 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "host/headless/launch_headless.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include "host/common/file_identity.h"
 #include "host/common/quoted.h"
+#include "host/common/script_file.h"
 
 namespace host {
-namespace {
-
-// Scripts are short texts: a few events a line each, rarely more than a few
-// kilobytes. Anything past this is not a script.
-constexpr std::size_t maxScriptBytes = 1u << 20;
-
-// Reads the script, refusing what is not a regular file (a FIFO, a device, a
-// folder): opened without waiting, so a FIFO with no writer cannot hold the
-// start up, and read no further than the size a script can have.
-bool readScript(const std::string& path, std::string& text, std::string& error) {
-  const std::string named = printablePath(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    error = named + ": " + std::strerror(errno);
-    return false;
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    error = named + ": " + std::strerror(errno);
-    ::close(fd);
-    return false;
-  }
-  if (!S_ISREG(status.st_mode)) {
-    error = named + (S_ISDIR(status.st_mode) ? ": is a folder, not a script" : ": is not a regular file, not a script");
-    ::close(fd);
-    return false;
-  }
-  text.clear();
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      error = named + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    if (text.size() + static_cast<std::size_t>(got) > maxScriptBytes) {
-      error = named + ": over " + std::to_string(maxScriptBytes >> 20) + " MiB, too long for a script";
-      ::close(fd);
-      return false;
-    }
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  return true;
-}
-
-}  // namespace
 
 std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::string& error, int& exitStatus) {
   exitStatus = 2;
@@ -72,14 +17,14 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   const HostOptions& options = setup.options;
 
   if (!options.scriptPath.empty()) {
-    std::string text;
-    if (!readScript(options.scriptPath, text, error)) return nullptr;
-    ParsedScript script = parseScript(text, options.scriptPath);
-    if (!script.error.empty()) {
-      error = script.error;
-      return nullptr;
+    std::optional<LoadedScript> script = loadScriptFile(options.scriptPath, error);
+    if (!script) return nullptr;
+    if (script->recorded) {
+      setup.recorded = script->recorded;
+      setup.options.startTime = script->recorded->startTime;
+      if (line.resumeState.empty()) setup.recordingNote = script->note;
     }
-    setup.events = std::move(script.events);
+    setup.events = std::move(script->events);
   }
   if (!line.resumeState.empty()) {
     const std::optional<ResumeState> resume = decodeResumeState(line.resumeState);

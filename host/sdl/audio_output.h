@@ -50,6 +50,9 @@ class AudioOutput {
   // Connects the sound; it runs from the next buffer of an open output on.
   // Makes no SDL call, so the program's thread may call it at any time.
   void attach(AudioSource& source);
+  // What is played goes to the recording no more (a run on the game's own
+  // time records the sound as it makes it). Call before open.
+  void recordNothing() { recording_ = nullptr; }
   // Why there is no audio at all, found out after construction.
   void setUnavailable(std::string cause) { unavailable_ = std::move(cause); }
   // After this returns the source is called no more; the device plays silence.

@@ -3,10 +3,23 @@
 
 namespace host::sdl {
 
+namespace {
+
+// Far more than a person can type between two polls of the program: past
+// it, the program's thread has stopped taking them.
+constexpr std::size_t eventsKeptLimit = 4096;
+
+}  // namespace
+
 bool InputState::pushKey(BiosKey key) {
   {
     std::lock_guard lock(mutex_);
-    if (!keys_.push(WaitingKey{key, Clock::now()})) return false;
+    if (keepingEvents_) {
+      if (events_.size() >= eventsKeptLimit) return false;
+      events_.push_back(LiveEvent{LiveEvent::Kind::key, key, 0});
+    } else if (!keys_.push(WaitingKey{key, Clock::now()})) {
+      return false;
+    }
     ++inputSerial_;
   }
   changed_.notify_all();
@@ -17,6 +30,9 @@ void InputState::setMouse(MouseReading reading) {
   {
     std::lock_guard lock(mutex_);
     if (reading.x == mouse_.x && reading.y == mouse_.y && reading.buttons == mouse_.buttons) return;
+    if (keepingEvents_ && reading.buttons != mouse_.buttons && events_.size() < eventsKeptLimit) {
+      events_.push_back(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, reading.buttons});
+    }
     mouse_ = reading;
     buttons_.set(reading.buttons);
     ++inputSerial_;
@@ -27,6 +43,7 @@ void InputState::setMouse(MouseReading reading) {
 void InputState::requestClose() {
   {
     std::lock_guard lock(mutex_);
+    if (keepingEvents_ && !closeRequested_) events_.push_back(LiveEvent{LiveEvent::Kind::close, BiosKey{}, 0});
     closeRequested_ = true;
   }
   changed_.notify_all();
@@ -44,6 +61,17 @@ MouseReading InputState::mouse() {
   MouseReading reading = mouse_;
   reading.buttons = buttons_.poll();
   return reading;
+}
+
+void InputState::keepEvents() {
+  std::lock_guard lock(mutex_);
+  keepingEvents_ = true;
+}
+
+void InputState::takeEvents(std::vector<LiveEvent>& out) {
+  std::lock_guard lock(mutex_);
+  out.insert(out.end(), events_.begin(), events_.end());
+  events_.clear();
 }
 
 bool InputState::closeRequested() const {

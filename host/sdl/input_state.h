@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "host/common/button_latch.h"
 #include "host/common/key_buffer.h"
 #include "host/host.h"
+#include "host/virtual_time/game_time_run.h"
 
 namespace host::sdl {
 
@@ -27,6 +29,10 @@ class InputState {
   bool pushKey(BiosKey key);
   void setMouse(MouseReading reading);
   void requestClose();
+  // From now on every key, change of the buttons and close request goes,
+  // in order, to a list the program's thread takes (a run on the game's own
+  // time), instead of the keyboard buffer.
+  void keepEvents();
 
   // --- program side ---
   struct WaitingKey {
@@ -39,6 +45,8 @@ class InputState {
   // one, even if already released.
   MouseReading mouse();
   bool closeRequested() const;
+  // Appends the events kept since the last call.
+  void takeEvents(std::vector<LiveEvent>& out);
   // Waits until `deadline`, a close request, or (when `wakeOnInput`) new
   // input since the call began. Returns at once if a close was requested.
   void waitUntil(Clock::time_point deadline, bool wakeOnInput);
@@ -55,6 +63,8 @@ class InputState {
   ButtonLatch buttons_;
   std::uint64_t inputSerial_ = 0;
   bool closeRequested_ = false;
+  bool keepingEvents_ = false;
+  std::vector<LiveEvent> events_;
 };
 
 }  // namespace host::sdl

@@ -37,4 +37,10 @@ std::size_t SampleRing::read(std::span<std::int16_t> out) {
   return count;
 }
 
+void SampleRing::keepNewest(std::size_t kept) {
+  const std::uint64_t done = read_.load(std::memory_order_relaxed);
+  const std::uint64_t available = written_.load(std::memory_order_acquire) - done;
+  if (available > kept) read_.store(done + (available - kept), std::memory_order_release);
+}
+
 }  // namespace host::sdl

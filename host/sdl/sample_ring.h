@@ -21,6 +21,8 @@ class SampleRing {
   void write(std::span<const std::int16_t> samples);
   // Consumer side: copies up to out.size() samples; returns how many.
   std::size_t read(std::span<std::int16_t> out);
+  // Consumer side: drops all but the newest `kept` samples waiting.
+  void keepNewest(std::size_t kept);
   // Samples dropped because the ring was full.
   std::uint64_t lost() const { return lost_.load(std::memory_order_relaxed); }
 

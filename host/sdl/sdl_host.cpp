@@ -4,14 +4,19 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 
 #include "host/common/command_line.h"
+#include "host/common/local_files.h"
+#include "host/common/quoted.h"
+#include "host/common/script_file.h"
 #include "host/common/settings_file.h"
 #include "host/common/stop_signals.h"
+#include "host/common/time_of_day.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 #include "host/sdl/timing_log.h"
@@ -21,6 +26,18 @@ namespace host::sdl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The local time of day now, as the PC's clock gives it.
+ClockReading localClockNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
+  const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
+  return ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
+                      static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
+}
 
 // Room for about 2.7 s of sound between two drains of the recording.
 constexpr std::size_t recordingCapacity = 1u << 17;
@@ -92,6 +109,27 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
 
 }  // namespace
 
+// What the device plays of a run on the game's time: the samples the
+// program's thread made, with no more than a short wait behind it.
+class SdlHost::PlaybackSource final : public AudioSource {
+ public:
+  PlaybackSource(SampleRing& ring, SampleSpan tick) : ring_(ring), tick_(tick) {}
+  void render(std::span<std::int16_t> out) override {
+    ring_.keepNewest(mostBehind);
+    const std::size_t got = ring_.read(out);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::int16_t{0});
+  }
+  void advance(std::uint64_t) override { ring_.keepNewest(0); }
+  void setLog(SoundLog*) override {}
+  SampleSpan tickLength() const override { return tick_; }
+
+ private:
+  // 100 ms: the sound stays with the picture.
+  static constexpr std::size_t mostBehind = AudioSource::sampleRate / 10;
+  SampleRing& ring_;
+  SampleSpan tick_;
+};
+
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, Clock::time_point started,
                  std::unique_ptr<WavWriter> wav)
     : options_(options),
@@ -118,6 +156,8 @@ SdlHost::~SdlHost() { shutDown(); }
 // --- the run ---
 
 int SdlHost::run(const std::function<Ending()>& program) {
+  if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
+  gameTimeZero_ = Clock::now();
   if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
   std::string error;
   const bool drawing = window_->startDrawing(error);
@@ -137,6 +177,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
   const Ending ending = runGuarded(program);
   handingOver_ = !ending.execProgram.empty();
   shutDown();
+  if (!finishGameTime(ending.execProgram.empty())) outputFailed_ = true;
   if (!drawing) return 1;
   const bool outputFailed = outputFailed_ || options_.outputFailedBefore;
   if (!ending.execProgram.empty()) {
@@ -149,6 +190,21 @@ int SdlHost::run(const std::function<Ending()>& program) {
     narrationOptions.speak = options_.speak && !narration_->speechUnavailable();
     const std::vector<std::string> narration = narrationPassOn(narrationOptions);
     arguments.insert(arguments.end(), narration.begin(), narration.end());
+    if (gameTime_) {
+      // It carries on the same game time, recording and trace.
+      const auto passOn = [&](const char* option, const std::string& value) {
+        if (!value.empty()) arguments.insert(arguments.end(), {option, value});
+      };
+      passOn("--replay", options_.replayPath);
+      passOn("--record", options_.recordPath);
+      passOn("--trace", options_.tracePath);
+      passOn("--digests", options_.digestsPath);
+      arguments.insert(arguments.end(), {"--time", formatTimeOfDay(gameTimeParts_.startTime), "--resume",
+                                         encodeResumeState(gameTime_->resumeState())});
+      if (std::find(arguments.begin(), arguments.end(), "--append-logs") == arguments.end()) {
+        arguments.push_back("--append-logs");
+      }
+    }
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);
   }
@@ -471,6 +527,7 @@ void SdlHost::emptyPoll(PollOf what) {
 }
 
 void SdlHost::present(const Frame& frame) {
+  if (gameTime_) gameTime_->present(frame);
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (frame.indices.size() != pixelCount) return;
   {
@@ -496,6 +553,7 @@ void SdlHost::present(const Frame& frame) {
 }
 
 std::optional<BiosKey> SdlHost::takeKey() {
+  if (gameTime_) return gameTime_->takeKey();
   throwIfClosing();
   auto taken = input_.takeKey();
   if (!taken) {
@@ -510,6 +568,8 @@ std::optional<BiosKey> SdlHost::takeKey() {
 }
 
 MouseReading SdlHost::mouse() {
+  // On the game's time the place of the pointer is not part of the input.
+  if (gameTime_) return MouseReading{0, 0, gameTime_->buttons()};
   throwIfClosing();
   emptyPoll(PollOf::input);
   throwIfClosing();
@@ -517,20 +577,15 @@ MouseReading SdlHost::mouse() {
 }
 
 ClockReading SdlHost::clock() {
+  if (gameTime_) return gameTime_->clock();
   throwIfClosing();
   emptyPoll(PollOf::clock);
   throwIfClosing();
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto sinceSecond = now - std::chrono::system_clock::from_time_t(seconds);
-  const auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10;
-  return ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59),
-                      static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
+  return localClockNow();
 }
 
 void SdlHost::letPass(std::chrono::microseconds span) {
+  if (gameTime_) return gameTime_->letPass(span);
   throwIfClosing();
   // No time at all is no activity: a loop of polls with pauses of 0 passes
   // (SPEED 0) idles between its polls like any other wait for input.
@@ -540,12 +595,33 @@ void SdlHost::letPass(std::chrono::microseconds span) {
   throwIfClosing();
 }
 
-void SdlHost::attachAudio(AudioSource& source) { audio_.attach(source); }
-void SdlHost::detachAudio() { audio_.detach(); }
-void SdlHost::holdAudio() { audio_.lock(); }
-void SdlHost::releaseAudio() { audio_.unlock(); }
+void SdlHost::attachAudio(AudioSource& source) {
+  if (!gameTime_) return audio_.attach(source);
+  gameTime_->attachAudio(source);
+  playbackSource_ = std::make_unique<PlaybackSource>(*playback_, source.tickLength());
+  audio_.attach(*playbackSource_);
+}
+
+void SdlHost::detachAudio() {
+  audio_.detach();
+  if (gameTime_) gameTime_->detachAudio();
+}
+
+void SdlHost::holdAudio() {
+  if (gameTime_) return gameTime_->holdAudio();
+  audio_.lock();
+}
+
+void SdlHost::releaseAudio() {
+  if (!gameTime_) audio_.unlock();
+}
 
 void SdlHost::awaitAudio() {
+  if (gameTime_) {
+    // The sound opens when the window is next served.
+    audioWanted_ = true;
+    return gameTime_->awaitAudio();
+  }
   throwIfClosing();
   activity();
   // The sound opens at once if it is not open yet.
@@ -553,6 +629,157 @@ void SdlHost::awaitAudio() {
   serve(Clock::now(), false);
   audio_.awaitBuffer();
   throwIfClosing();
+}
+
+// --- the game's own time ---
+
+bool wantsGameTime(const HostOptions& options) {
+  return !options.recordPath.empty() || !options.tracePath.empty() || !options.digestsPath.empty() ||
+         !options.replayPath.empty() || !options.resumeState.empty() || options.startTimeGiven;
+}
+
+bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error) {
+  if (!options.resumeState.empty()) {
+    const std::optional<ResumeState> resume = decodeResumeState(options.resumeState);
+    if (!resume) {
+      error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run";
+      return false;
+    }
+    parts.resume = *resume;
+  }
+  if (options.startTimeGiven) {
+    parts.startTime = options.startTime;
+  } else {
+    parts.startTime = localClockNow();
+  }
+  if (!options.replayPath.empty()) {
+    std::optional<LoadedScript> loaded = loadScriptFile(options.replayPath, error);
+    if (!loaded) return false;
+    LoadedScript& script = *loaded;
+    if (!script.recorded) {
+      error = notARecording(options.replayPath);
+      return false;
+    }
+    if (parts.resume.nextEvent > script.events.size()) {
+      error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run of this recording";
+      return false;
+    }
+    parts.mode = GameTimeRun::Mode::replay;
+    parts.startTime = script.recorded->startTime;
+    parts.recorded = script.recorded;
+    parts.events = std::move(script.events);
+    if (options.resumeState.empty()) parts.note = script.note;
+  }
+  const OutputFile::Mode mode = options.appendLogs ? OutputFile::Mode::append : OutputFile::Mode::replace;
+  const auto openLog = [&](const std::string& path, std::unique_ptr<OutputFile>& out) {
+    if (path.empty()) return true;
+    out = std::make_unique<OutputFile>();
+    if (!out->open(path, mode, error)) return false;
+    if (out->lineStream() != nullptr) return true;
+    error = printablePath(path) + ": " + std::strerror(errno);
+    return false;
+  };
+  const auto giveUp = [&] {
+    if (parts.trace) parts.trace->abandon();
+    if (parts.digests) parts.digests->abandon();
+    if (parts.recorder && !options.appendLogs) parts.recorder->discard();
+    return false;
+  };
+  if (!openLog(options.tracePath, parts.trace) || !openLog(options.digestsPath, parts.digests)) return giveUp();
+  if (!options.recordPath.empty()) {
+    RecordingHeader header;
+    header.version = std::string(gameVersion());
+    header.startTime = parts.startTime;
+    header.speed.status = readLocalFile("SPEED", [&](std::span<const std::uint8_t> piece) {
+      const std::size_t room = recordedSpeedLimit - header.speed.bytes.size();
+      const std::size_t used = std::min(piece.size(), room);
+      header.speed.bytes.insert(header.speed.bytes.end(), piece.begin(),
+                                piece.begin() + static_cast<std::ptrdiff_t>(used));
+      return header.speed.bytes.size() < recordedSpeedLimit;
+    });
+    if (header.speed.status != FileStatus::ok) header.speed.bytes.clear();
+    header.host = "window";
+    parts.recorder = std::make_unique<Recorder>();
+    if (!parts.recorder->open(options.recordPath, options.appendLogs, header, error)) return giveUp();
+  }
+  return true;
+}
+
+void SdlHost::useGameTime(GameTimeParts parts) {
+  gameTimeParts_ = std::move(parts);
+  GameTimeParts& run = gameTimeParts_;
+  input_.keepEvents();
+  playback_ = std::make_unique<SampleRing>(1u << 15);
+  GameTimeRun::Hooks hooks;
+  hooks.takeLive = [this](std::vector<LiveEvent>& events) { input_.takeEvents(events); };
+  hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
+  // The WAV file gets the sound as the game makes it, sample for sample as
+  // the headless host writes it, whatever the device does.
+  audio_.recordNothing();
+  hooks.play = [this](std::span<const std::int16_t> samples) {
+    playback_->write(samples);
+    if (recording_) recording_->write(samples);
+  };
+  gameTime_ = std::make_unique<GameTimeRun>(run.mode, run.startTime, std::move(run.events), run.resume, hooks);
+  traceFile_ = run.trace ? run.trace->lineStream() : nullptr;
+  digestsFile_ = run.digests ? run.digests->lineStream() : nullptr;
+  gameTime_->setOutputs(run.recorder.get(), traceFile_, digestsFile_);
+}
+
+void SdlHost::paceTo(std::uint64_t now_us) {
+  // The real time the game's time stands for; a run that fell behind (the
+  // machine was busy) carries on from where it is instead of rushing.
+  constexpr auto mostBehind = std::chrono::milliseconds(100);
+  const std::uint64_t since_us = now_us - gameTimeParts_.resume.now_us;
+  const Clock::time_point due = gameTimeZero_ + std::chrono::microseconds(since_us);
+  const Clock::time_point now = Clock::now();
+  if (now > due + mostBehind) gameTimeZero_ += now - due - mostBehind;
+  // The window is served while the real time catches up, and now and then
+  // when it need not wait (a run that is behind).
+  constexpr auto serveSpacing = std::chrono::milliseconds(1);
+  if (due <= now && now - lastGameTimeServe_ < serveSpacing) return;
+  serve(due, false);
+  lastGameTimeServe_ = Clock::now();
+}
+
+bool SdlHost::finishGameTime(bool runEnds) {
+  if (!gameTime_) return true;
+  bool written = true;
+  GameTimeParts& run = gameTimeParts_;
+  if (run.recorder) {
+    if (runEnds) run.recorder->end();
+    std::string error;
+    if (!run.recorder->finish(error)) {
+      warn(error);
+      written = false;
+    }
+  }
+  for (std::unique_ptr<OutputFile>* out : {&run.trace, &run.digests}) {
+    if (!*out) continue;
+    std::string error;
+    if (std::ferror((*out)->lineStream()) != 0 || !(*out)->commit(error)) {
+      warn(error.empty() ? std::string("a trace could not be written whole") : error);
+      written = false;
+    }
+    out->reset();
+  }
+  return written;
+}
+
+void SdlHost::enterStep(std::string_view step, std::string_view detail) {
+  if (gameTime_) gameTime_->enterStep(step, detail);
+}
+
+void SdlHost::recordEvent(std::string_view kind, std::string_view detail) {
+  if (gameTime_) gameTime_->recordEvent(kind, detail);
+}
+
+FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {
+  // A replayed recording brings the SPEED file of its run along.
+  if (!gameTimeParts_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);
+  const FileContents& speed = gameTimeParts_.recorded->speed;
+  if (speed.status == FileStatus::ok && !speed.bytes.empty()) take(speed.bytes);
+  return speed.status;
 }
 
 // --- making the host ---
@@ -615,8 +842,20 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
       return nullptr;
     }
   }
+  sdl::SdlHost::GameTimeParts gameTime;
+  const bool onGameTime = sdl::wantsGameTime(options);
+  if (onGameTime && !sdl::prepareGameTime(options, gameTime, error)) {
+    if (wav) wav->abandon();
+    SDL_Quit();
+    return nullptr;
+  }
   auto narration = std::make_unique<sdl::WindowNarration>();
   if (!narration->open(options.narrationPath, options.appendNarration, error)) {
+    // The game-time outputs opened above go again too.
+    if (wav) wav->abandon();
+    if (gameTime.trace) gameTime.trace->abandon();
+    if (gameTime.digests) gameTime.digests->abandon();
+    if (gameTime.recorder && !options.appendLogs) gameTime.recorder->discard();
     SDL_Quit();
     return nullptr;
   }
@@ -646,6 +885,7 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   timing.reached("window open");
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), started, std::move(wav));
   host->keepSettingsIn(settings);
+  if (onGameTime) host->useGameTime(std::move(gameTime));
   host->useNarration(std::move(narration));
   if (const char* pipe = std::getenv("PERIWOXS_VIRTUAL_PAD"); pipe != nullptr && *pipe != '\0') {
     auto pad = std::make_unique<sdl::VirtualPad>();

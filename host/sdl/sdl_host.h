@@ -19,6 +19,7 @@
 #include "host/common/desktop_host.h"
 #include "host/common/idle_rule.h"
 #include "host/common/keyboard_translator.h"
+#include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
@@ -31,6 +32,8 @@
 #include "host/sdl/virtual_pad.h"
 #include "host/sdl/window.h"
 #include "host/sdl/window_narration.h"
+#include "host/virtual_time/game_time_run.h"
+#include "host/virtual_time/recording.h"
 
 union SDL_Event;
 
@@ -55,10 +58,27 @@ class SdlHost final : public DesktopHost {
   void attachAudio(AudioSource& source) override;
   void detachAudio() override;
   void awaitAudio() override;
-  // The window keeps no record of the run.
-  void enterStep(std::string_view, std::string_view) override {}
-  void recordEvent(std::string_view, std::string_view) override {}
+  // Only a run on the game's own time keeps a record (a trace, digests).
+  void enterStep(std::string_view step, std::string_view detail) override;
+  void recordEvent(std::string_view kind, std::string_view detail) override;
   void recordTextCells(std::span<const std::uint16_t>) override {}
+  FileStatus readFile(std::string_view name, const FilePieces& take) override;
+
+  // What a run on the game's own time (recorded, traced or replayed) is
+  // made of; its files are open.
+  struct GameTimeParts {
+    GameTimeRun::Mode mode = GameTimeRun::Mode::live;
+    ClockReading startTime;
+    std::vector<ScriptEvent> events;  // replayed
+    ResumeState resume;
+    std::optional<RecordingHeader> recorded;  // replayed: its SPEED file is read
+    std::string note;                         // a warning for the start
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<OutputFile> trace;
+    std::unique_ptr<OutputFile> digests;
+  };
+  // Before run: the run goes on the game's own time.
+  void useGameTime(GameTimeParts parts);
   void narrate(std::string_view message, Urgency urgency) override { narration_->narrate(message, urgency); }
   void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
 
@@ -162,6 +182,20 @@ class SdlHost final : public DesktopHost {
   bool handingOver_ = false;   // the run goes on in another program
   std::vector<std::int16_t> drainBuffer_;
   AudioOutput audio_;
+
+  // A run on the game's own time: its sound is made on the program's thread
+  // and reaches the device through `playback_`.
+  class PlaybackSource;
+  void paceTo(std::uint64_t now_us);
+  bool finishGameTime(bool runEnds);
+  GameTimeParts gameTimeParts_;
+  std::unique_ptr<GameTimeRun> gameTime_;
+  std::unique_ptr<SampleRing> playback_;
+  std::unique_ptr<PlaybackSource> playbackSource_;
+  std::chrono::steady_clock::time_point gameTimeZero_;       // real time at the game time the run began at
+  std::chrono::steady_clock::time_point lastGameTimeServe_;  // when the window was last served on it
+  std::FILE* traceFile_ = nullptr;
+  std::FILE* digestsFile_ = nullptr;
   std::unique_ptr<WindowNarration> narration_ = std::make_unique<WindowNarration>();
   // The game controllers; started with the sound, once the first picture
   // is up (main thread).
@@ -169,6 +203,13 @@ class SdlHost final : public DesktopHost {
   std::unique_ptr<VirtualPad> virtualPad_;
   std::uint32_t virtualPadEvent_ = 0;
 };
+
+// The run goes on the game's own time: something of it is recorded, traced
+// or replayed.
+bool wantsGameTime(const HostOptions& options);
+// Reads the recording replayed, opens the recording, trace and digests
+// files. On failure returns false with `error` (one line).
+bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error);
 
 // Starts SDL's video on a driver that shows a window to the user. On
 // failure sets `cause` to one line.

@@ -13,6 +13,7 @@ namespace {
 
 // Times beyond about 31 years of virtual time are taken as typing errors.
 constexpr std::uint64_t maxScript_ms = 1'000'000'000'000ull;
+constexpr std::uint64_t microsPerMs = 1000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -38,15 +39,28 @@ std::string_view firstWord(std::string_view text, std::string_view& rest) {
   return text.substr(0, end);
 }
 
-std::optional<std::uint64_t> parseMilliseconds(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
-  for (char c : digits) {
+// Milliseconds, with up to three decimals: the time in microseconds.
+std::optional<std::uint64_t> parseMilliseconds(std::string_view text) {
+  const auto point = text.find('.');
+  const std::string_view digits = text.substr(0, point);
+  const std::string_view decimals = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (digits.empty() || (point != std::string_view::npos && (decimals.empty() || decimals.size() > 3))) {
+    return std::nullopt;
+  }
+  for (char c : text.substr(0, point)) {
     if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  }
+  std::uint64_t fraction_us = 0;
+  std::uint64_t scale_us = microsPerMs;
+  for (char c : decimals) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    scale_us /= 10;
+    fraction_us += static_cast<std::uint64_t>(c - '0') * scale_us;
   }
   std::uint64_t value = 0;
   const auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (status != std::errc() || end != digits.data() + digits.size() || value > maxScript_ms) return std::nullopt;
-  return value;
+  return value * microsPerMs + fraction_us;
 }
 
 bool isStepName(std::string_view name) {
@@ -63,7 +77,7 @@ std::optional<ScriptTime> parseTime(std::string_view word) {
     time.kind = ScriptTimeKind::afterPrevious;
     const auto ms = parseMilliseconds(word.substr(1));
     if (!ms) return std::nullopt;
-    time.ms = *ms;
+    time.us = *ms;
     return time;
   }
   if (word.starts_with('@')) {
@@ -76,14 +90,26 @@ std::optional<ScriptTime> parseTime(std::string_view word) {
     if (plus != std::string_view::npos) {
       const auto ms = parseMilliseconds(body.substr(plus + 1));
       if (!ms) return std::nullopt;
-      time.ms = *ms;
+      time.us = *ms;
     }
     return time;
   }
   const auto ms = parseMilliseconds(word);
   if (!ms) return std::nullopt;
-  time.ms = *ms;
+  time.us = *ms;
   return time;
+}
+
+// "CC/SS": a keystroke by its character and scan code, two hex digits each.
+std::optional<BiosKey> parseKeyCodes(std::string_view text) {
+  if (text.size() != 5 || text[2] != '/') return std::nullopt;
+  std::uint8_t codes[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const char* first = text.data() + 3 * i;
+    const auto [end, status] = std::from_chars(first, first + 2, codes[i], 16);
+    if (status != std::errc() || end != first + 2) return std::nullopt;
+  }
+  return BiosKey{codes[0], codes[1]};
 }
 
 bool isSnapshotName(std::string_view name) {
@@ -100,7 +126,7 @@ std::string parseAction(std::string_view word, std::string_view argument, Script
   if (word == "key") {
     event.action = ScriptAction::key;
     if (argument.empty()) return "key needs a key name";
-    const std::optional<BiosKey> key = parseKeyName(argument);
+    const std::optional<BiosKey> key = parseKeyName(argument) ? parseKeyName(argument) : parseKeyCodes(argument);
     if (!key) return "unknown key " + inQuotes(argument);
     event.keys.push_back(*key);
     return {};
@@ -142,11 +168,22 @@ std::string parseAction(std::string_view word, std::string_view argument, Script
 
 }  // namespace
 
+std::string formatScriptTime(std::uint64_t time_us) {
+  std::string text = std::to_string(time_us / microsPerMs);
+  std::uint64_t fraction_us = time_us % microsPerMs;
+  if (fraction_us == 0) return text;
+  char decimals[4] = {static_cast<char>('0' + fraction_us / 100), static_cast<char>('0' + fraction_us / 10 % 10),
+                      static_cast<char>('0' + fraction_us % 10), 0};
+  std::string_view shown(decimals, 3);
+  while (shown.back() == '0') shown.remove_suffix(1);
+  return text + "." + std::string(shown);
+}
+
 ParsedScript parseScript(std::string_view text, std::string_view fileName) {
   ParsedScript script;
   // The time of the latest event while every time so far is known in advance.
   bool timeKnown = true;
-  std::uint64_t knownTime_ms = 0;
+  std::uint64_t knownTime_us = 0;
   int lineNumber = 0;
   // Editors may start a UTF-8 file with a byte-order mark; it is no part of
   // the first line.
@@ -182,14 +219,14 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
 
     switch (event.time.kind) {
       case ScriptTimeKind::absolute:
-        if (timeKnown && event.time.ms < knownTime_ms) {
-          return failure("time " + std::to_string(event.time.ms) + " comes before the previous event's time " +
-                         std::to_string(knownTime_ms));
+        if (timeKnown && event.time.us < knownTime_us) {
+          return failure("time " + formatScriptTime(event.time.us) + " comes before the previous event's time " +
+                         formatScriptTime(knownTime_us));
         }
         timeKnown = true;
-        knownTime_ms = event.time.ms;
+        knownTime_us = event.time.us;
         break;
-      case ScriptTimeKind::afterPrevious: knownTime_ms += event.time.ms; break;
+      case ScriptTimeKind::afterPrevious: knownTime_us += event.time.us; break;
       case ScriptTimeKind::afterStep: timeKnown = false; break;
     }
     script.events.push_back(std::move(event));

@@ -7,15 +7,8 @@
 namespace host {
 namespace {
 
-constexpr std::uint64_t usPerMs = 1000;
-
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
-
-std::uint64_t msToUs(std::uint64_t ms) {
-  return ms > std::numeric_limits<std::uint64_t>::max() / usPerMs ? std::numeric_limits<std::uint64_t>::max()
-                                                                  : ms * usPerMs;
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ bool ScriptSchedule::enterStep(std::string_view step, std::uint64_t now_us) {
   if (next_ >= events_->size() || due_us_) return false;
   const ScriptTime& time = (*events_)[next_].time;
   if (time.kind != ScriptTimeKind::afterStep || time.step != step) return false;
-  due_us_ = saturatingAdd(now_us, msToUs(time.ms));
+  due_us_ = saturatingAdd(now_us, time.us);
   return true;
 }
 
@@ -58,8 +51,8 @@ void ScriptSchedule::scheduleNext() {
   if (next_ >= events_->size()) return;
   const ScriptTime& time = (*events_)[next_].time;
   switch (time.kind) {
-    case ScriptTimeKind::absolute: due_us_ = msToUs(time.ms); break;
-    case ScriptTimeKind::afterPrevious: due_us_ = saturatingAdd(previous_us_, msToUs(time.ms)); break;
+    case ScriptTimeKind::absolute: due_us_ = time.us; break;
+    case ScriptTimeKind::afterPrevious: due_us_ = saturatingAdd(previous_us_, time.us); break;
     case ScriptTimeKind::afterStep: break;  // known at the next entry into the step
   }
 }

@@ -192,6 +192,7 @@ void VirtualRun::beginPoll(bool inputPoll) {
 std::uint64_t VirtualRun::pollLength_us(bool inputPoll) const {
   if (!idle_.isIdle(now_us_)) return pollStep_us;
   constexpr std::uint64_t step = IdleRule::idleStep_us;
+  if (host_.inputFromOutside()) return step;
   // A program that has done nothing but poll the keys and the mouse since
   // it went idle finds nothing at every poll until the next thing that can
   // happen: a scripted event, the idle end, the end of time. Its polls in
@@ -211,6 +212,7 @@ std::uint64_t VirtualRun::pollLength_us(bool inputPoll) const {
 
 void VirtualRun::endEmptyPoll(bool inputPoll) {
   idle_.emptyPoll(now_us_);
+  if (host_.inputFromOutside()) return;
   // The program waits for input from its first poll of the keys or the mouse
   // that finds nothing, whatever it does after it (a die cycles its faces
   // with a pause for each), until a key is taken, a scripted event comes or
@@ -235,7 +237,10 @@ void VirtualRun::endEmptyPoll(bool inputPoll) {
 }
 
 void VirtualRun::throwIfClosing() {
-  if (host_.stopRequested()) closePending_ = true;
+  if (!closePending_ && host_.stopRequested()) {
+    closePending_ = true;
+    host_.stopping(now_us_);
+  }
   if (!closePending_) return;
   closePending_ = false;
   idle_.activity(now_us_);
@@ -243,12 +248,21 @@ void VirtualRun::throwIfClosing() {
 }
 
 void VirtualRun::advanceTo(std::uint64_t target_us) {
+  if (host_.inputFromOutside()) {
+    input_.clear();
+    host_.takeInput(input_);
+    if (!input_.empty()) {
+      now_us_ = saturatingAdd(now_us_, 1);
+      for (const ScriptEvent& event : input_) fire(event);
+    }
+  }
   fireDueEvents();
   while (!closePending_ && schedule_.due_us() && *schedule_.due_us() <= target_us) {
     now_us_ = std::max(now_us_, *schedule_.due_us());
     fireDueEvents();
   }
   if (!closePending_) now_us_ = std::max(now_us_, target_us);
+  host_.advanced(now_us_);
 }
 
 void VirtualRun::fireDueEvents() {
@@ -257,6 +271,7 @@ void VirtualRun::fireDueEvents() {
 
 void VirtualRun::fire(const ScriptEvent& event) {
   activity();
+  host_.fired(event, now_us_);
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:

@@ -67,6 +67,22 @@ class VirtualRunHost {
   // Whether the run is to end at the driver's next call, as at a scripted
   // close (a stop signal).
   virtual bool stopRequested() { return false; }
+  // An event of the script took effect at `at_us` (a recording of the run
+  // keeps its input).
+  virtual void fired(const ScriptEvent& /*event*/, std::uint64_t /*at_us*/) {}
+  // The run ends at `at_us` on a stop request, as at a scripted close.
+  virtual void stopping(std::uint64_t /*at_us*/) {}
+  // Whether input may also come from outside the script at any moment (a
+  // person playing): then no wait jumps ahead and no idle end comes, as
+  // either would need to know when the next input comes.
+  virtual bool inputFromOutside() const { return false; }
+  // The input from outside that came since the last call, in order: it
+  // takes effect 1 us into the stretch of time about to pass, which is when
+  // a recording of it, replayed as a script, fires it.
+  virtual void takeInput(std::vector<ScriptEvent>& /*events*/) {}
+  // Virtual time has moved on to `now_us` (a host that a person watches
+  // keeps pace with it there).
+  virtual void advanced(std::uint64_t /*now_us*/) {}
 };
 
 // Where a run stands, for a program that carries it on in another process:
@@ -101,6 +117,8 @@ class VirtualRun {
   std::uint64_t now_us() const { return now_us_; }
   // Where the run stands now.
   ResumeState state() const;
+  // The script's events are all used up (or wait for a step to come).
+  bool scriptUsedUp() const { return schedule_.usedUp(); }
 
   // The host's calls, as the program makes them. Each may end the run by
   // throwing CloseRequested.
@@ -162,6 +180,7 @@ class VirtualRun {
 
   ScriptSchedule schedule_;
   bool closePending_ = false;
+  std::vector<ScriptEvent> input_;  // from outside, taken at each stretch of time
 
   KeyBuffer<> keys_;
   ButtonLatch buttons_;

@@ -33,6 +33,8 @@ void periwoxs_page_feed(const std::int16_t* samples, int count);
 // Scripted runs: the canvas as it is now, kept under `name`; a trace line.
 void periwoxs_page_snapshot(const char* name);
 void periwoxs_page_trace(const char* line);
+// Scripted runs: a step entered and the digest of the page shown then.
+void periwoxs_page_digest(const char* line);
 
 // A line for the user.
 void periwoxs_page_warn(const char* line);

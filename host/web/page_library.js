@@ -46,6 +46,10 @@ mergeInto(LibraryManager.library, {
     Module.page.trace(UTF8ToString(line));
   },
 
+  periwoxs_page_digest: function (line) {
+    Module.page.digest(UTF8ToString(line));
+  },
+
   periwoxs_page_warn: function (line) {
     Module.page.warn(UTF8ToString(line));
   },

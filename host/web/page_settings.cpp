@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/common/quoted.h"
+#include "host/virtual_time/recording.h"
 
 // The page's setting `name`, or null when it has none (a malloc'd string).
 // The body is JavaScript, not C++.
@@ -50,9 +51,19 @@ WebSetup setupFromPage(std::string& error) {
   const std::optional<std::string> script = setting("script");
   if (!script) return setup;
   const std::string name = setting("scriptName").value_or("script");
-  ParsedScript parsed = parseScript(*script, name);
-  if (!parsed.error.empty()) {
-    error = parsed.error + ": the game is played without it";
+  // A recording brings the time of day and the SPEED file of its run.
+  LoadedScript loaded = loadScript(*script, name);
+  if (!loaded.error.empty()) {
+    error = loaded.error + ": the game is played without it";
+    return setup;
+  }
+  if (loaded.recorded) {
+    const FileContents& speed = loaded.recorded->speed;
+    setup.speedText = speed.status == FileStatus::ok ? std::string(speed.bytes.begin(), speed.bytes.end()) : "";
+    setup.scriptName = name;
+    setup.script = std::move(loaded.events);
+    setup.startTime = loaded.recorded->startTime;
+    setup.note = loaded.note;
     return setup;
   }
   ClockReading startTime = setup.startTime;
@@ -63,7 +74,7 @@ WebSetup setupFromPage(std::string& error) {
     }
   }
   setup.scriptName = name;
-  setup.script = std::move(parsed.events);
+  setup.script = std::move(loaded.events);
   setup.startTime = startTime;
   return setup;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/web/web_host.h"
 
+#include "host/virtual_time/page_digest.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -61,6 +63,7 @@ void WebHost::addProgram(std::string name, Program program) { programs_.emplace(
 // --- the run ---
 
 int WebHost::run(const Program& first) {
+  if (!setup_.note.empty()) warn(setup_.note);
   const Program* current = &first;
   for (;;) {
     const Ending ending = runGuarded(*current);
@@ -236,6 +239,8 @@ void WebHost::traceLine(std::string_view kind, std::string_view detail) {
   if (!detail.empty()) line += "\t" + std::string(detail);
   periwoxs_page_trace(line.c_str());
 }
+
+std::string WebHost::pageDigestNow() const { return pageDigest(indices_, palette_); }
 
 void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line).c_str()); }
 

@@ -48,6 +48,7 @@ struct WebSetup {
   std::optional<std::vector<ScriptEvent>> script;  // a scripted run
   std::string scriptName = "script";               // for messages about the script
   ClockReading startTime{12, 0, 0, 0};             // scripted: the time of day at the start
+  std::string note;                                // a warning for the start (a recording cut short)
 };
 
 // What both kinds of run share: the page's picture, files, programs,
@@ -122,6 +123,8 @@ class WebHost : public HostBase {
 
   // A trace line, kept by the page (a test reads it), in ms since the start.
   void traceLine(std::string_view kind, std::string_view detail);
+  // The digest of the page as last presented.
+  std::string pageDigestNow() const;
   // Hands the thread to the browser for `wait_ms` (0: just its turn); the wait
   // ends early at new input or at the audio device's next request.
   enum class WakeOn { never = 0, input = 1, sound = 2 };

@@ -18,6 +18,8 @@ target_link_options(periwoxs PRIVATE
   -sASYNCIFY
   "-sASYNCIFY_IMPORTS=['periwoxs_page_wait','periwoxs_page_await_play_again']"
   -sASYNCIFY_STACK_SIZE=65536
+  # Reading the script or recording at the start never waits: left as it is.
+  "-sASYNCIFY_REMOVE=['host::web::setupFromPage*','host::loadScript*','host::readRecording*','host::parseScript*']"
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=0

@@ -10,7 +10,7 @@
 
 #include "fuzz_support.h"
 #include "host/common/command_line.h"
-#include "host/headless/resume_state.h"
+#include "host/virtual_time/resume_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::string> words = fuzz_support::split(fuzz_support::asText(data, size), '\0');

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "host/headless/resume_state.h"
 #include "host/virtual_time/audio_clock.h"
+#include "host/virtual_time/resume_state.h"
 #include "tests/host/headless_fixture.h"
 #include "tests/host/png_reader.h"
 

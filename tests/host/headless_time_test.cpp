@@ -259,7 +259,7 @@ TEST(HeadlessWait, OnlyPollingJumpsToTheEventAndDrawingStepsToTheSameTime) {
     ASSERT_TRUE(taken);
     EXPECT_LE(turns, c.most_turns);
     EXPECT_GE(turns, c.fewest_turns);
-    const std::uint64_t due_us = host::parseScript(c.script, "t").events.at(0).time.ms * 1000;
+    const std::uint64_t due_us = host::parseScript(c.script, "t").events.at(0).time.us;
     EXPECT_GE(host->now_us(), due_us);
     EXPECT_LT(host->now_us(), due_us + host::IdleRule::idleStep_us);
     if (due_us != 60'000'000) continue;

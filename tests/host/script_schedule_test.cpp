@@ -19,7 +19,13 @@ using host::ScriptTimeKind;
 
 ScriptEvent eventAt(ScriptTimeKind kind, std::uint64_t ms, std::string step = {}) {
   ScriptEvent event;
-  event.time = ScriptTime{kind, ms, std::move(step)};
+  event.time = ScriptTime{kind, ms * 1000, std::move(step)};
+  return event;
+}
+
+ScriptEvent eventAtUs(ScriptTimeKind kind, std::uint64_t us) {
+  ScriptEvent event;
+  event.time = ScriptTime{kind, us, {}};
   return event;
 }
 
@@ -43,8 +49,8 @@ TEST(ScriptSchedule, TheSecondEventComesDueByItsTimingRule) {
        120'000, std::nullopt},
       {"after a step: an entry means nothing to other kinds", eventAt(ScriptTimeKind::afterPrevious, 5), 90'000, "roll",
        120'000, 95'000},
-      {"saturates instead of wrapping", eventAt(ScriptTimeKind::afterPrevious, UINT64_MAX / 1000 + 1), 90'000, nullptr,
-       0, UINT64_MAX},
+      {"saturates instead of wrapping", eventAtUs(ScriptTimeKind::afterPrevious, UINT64_MAX), 90'000, nullptr, 0,
+       UINT64_MAX},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

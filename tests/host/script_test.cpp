@@ -27,13 +27,13 @@ TEST(Script, ReadsEveryKindOfLine) {
 
   const auto& esc = script.events[0];
   EXPECT_EQ(esc.line, 3);
-  EXPECT_EQ(esc.time, (host::ScriptTime{ScriptTimeKind::absolute, 100, ""}));
+  EXPECT_EQ(esc.time, (host::ScriptTime{ScriptTimeKind::absolute, 100'000, ""}));
   EXPECT_EQ(esc.action, ScriptAction::key);
   EXPECT_EQ(esc.keys, (std::vector<host::BiosKey>{{27, 1}}));
 
-  EXPECT_EQ(script.events[1].time, (host::ScriptTime{ScriptTimeKind::afterPrevious, 50, ""}));
+  EXPECT_EQ(script.events[1].time, (host::ScriptTime{ScriptTimeKind::afterPrevious, 50'000, ""}));
   EXPECT_EQ(script.events[1].keys, (std::vector<host::BiosKey>{{0, 84}}));
-  EXPECT_EQ(script.events[2].time, (host::ScriptTime{ScriptTimeKind::afterStep, 400, "rollPlayer1Die"}));
+  EXPECT_EQ(script.events[2].time, (host::ScriptTime{ScriptTimeKind::afterStep, 400'000, "rollPlayer1Die"}));
   EXPECT_EQ(script.events[3].time, (host::ScriptTime{ScriptTimeKind::afterStep, 0, "newGame"}));
   EXPECT_EQ(script.events[3].action, ScriptAction::snapshot);
   EXPECT_EQ(script.events[3].name, "board-1.start");
@@ -76,12 +76,40 @@ TEST(Script, BadLinesNameTheFileTheLineAndTheFault) {
       {"100 snapshot\n", "s.txt:1: snapshot needs a file name"},
       {"100 close now\n", "s.txt:1: close takes nothing after it"},
       {"500 key a\n+100 key b\n550 key c\n", "s.txt:3: time 550 comes before the previous event's time 600"},
+      {"500.25 key a\n500.2 key b\n", "s.txt:2: time 500.2 comes before the previous event's time 500.25"},
+      {"1.2345 key a\n", "s.txt:1: bad time '1.2345'"},
+      {"1. key a\n", "s.txt:1: bad time '1.'"},
+      {".5 key a\n", "s.txt:1: bad time '.5'"},
+      {"+1.x key a\n", "s.txt:1: bad time '+1.x'"},
+      {"1 key 1g/00\n", "s.txt:1: unknown key '1g/00'"},
+      {"1 key 82/0\n", "s.txt:1: unknown key '82/0'"},
   };
   for (const Case& c : cases) {
     const host::ParsedScript script = host::parseScript(c.text, "s.txt");
     EXPECT_EQ(script.error.substr(0, c.error.size()), c.error) << c.text;
     EXPECT_TRUE(script.events.empty()) << c.text;
   }
+}
+
+TEST(Script, TimesTakeMicrosecondsAndKeysTheirCodes) {
+  // What a recording writes: times to the microsecond, keys without a name
+  // by their codes.
+  const host::ParsedScript script =
+      host::parseScript("1500.25 key 82/00\n+0.001 key 1c/0D\n@rollPlayer1Die+27.5 key a\n", "s.txt");
+  ASSERT_EQ(script.error, "");
+  ASSERT_EQ(script.events.size(), 3u);
+  EXPECT_EQ(script.events[0].time.us, 1'500'250u);
+  EXPECT_EQ(script.events[0].keys, (std::vector<host::BiosKey>{{0x82, 0}}));
+  EXPECT_EQ(script.events[1].time, (host::ScriptTime{ScriptTimeKind::afterPrevious, 1, ""}));
+  EXPECT_EQ(script.events[1].keys, (std::vector<host::BiosKey>{{0x1C, 0x0D}}));
+  EXPECT_EQ(script.events[2].time, (host::ScriptTime{ScriptTimeKind::afterStep, 27'500, "rollPlayer1Die"}));
+  for (const std::uint64_t time_us : {0ull, 7ull, 1'500'250ull, 1'500'000ull, 999'999'999'999'999ull}) {
+    const host::ParsedScript again = host::parseScript(host::formatScriptTime(time_us) + " close\n", "s.txt");
+    ASSERT_EQ(again.events.size(), 1u) << time_us;
+    EXPECT_EQ(again.events[0].time.us, time_us);
+  }
+  EXPECT_EQ(host::formatScriptTime(1'500'250), "1500.25");
+  EXPECT_EQ(host::formatScriptTime(1'500'000), "1500");
 }
 
 TEST(Script, AnAbsoluteTimeAfterAStepTimeIsNotCheckedAgainstIt) {

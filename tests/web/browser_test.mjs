@@ -11,6 +11,8 @@
 // sample, while the graph runs. A played run, in real time through the
 // browser's own input events: a key, a click and a tap stop the die, the right
 // button gives up, "N" shows the credits and "play again" starts a new run.
+// A recording given to the page's replay button replays to the headless
+// host's trace and page digests.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -241,6 +243,50 @@ async function scriptedCase(caseName, { checkSound }) {
   fs.rmSync(reference.work, { recursive: true, force: true });
 }
 
+// ---- a recording replayed from a file ------------------------------------------------------
+
+// A game recorded headless (--record), given to the page's "replay a
+// recording" button: the page replays it, with the recording's SPEED and time
+// of day, to the trace and page digests of its headless replay, line for line.
+async function recordedReplay() {
+  console.log('a recording replayed from a file');
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-recording-'));
+  fs.cpSync(runDir, work, { recursive: true });
+  fs.copyFileSync(path.join(replays, 'two_players', 'SPEED'), path.join(work, 'SPEED'));
+  const headless = (args) => {
+    const run = spawnSync('./periwoxs', ['--headless', ...args], { cwd: work, encoding: 'utf8', timeout: 120000 });
+    if (run.status !== 0) throw new Error(`periwoxs ${args.join(' ')} failed (${run.status}): ${run.stderr}`);
+  };
+  headless(['--script', path.join(replays, 'two_players', 'script'), '--record', 'game.rec']);
+  // Replayed where SPEED says otherwise: the recording's own counts.
+  fs.writeFileSync(path.join(work, 'SPEED'), '1\n');
+  headless(['--script', 'game.rec', '--trace', 'trace.txt', '--digests', 'digests.txt']);
+  const lines = (file) => fs.readFileSync(path.join(work, file), 'utf8').split('\n').filter((line) => line !== '');
+
+  const page = await openPage('');
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#replay')]);
+  await Promise.all([page.waitForNavigation(), chooser.accept([path.join(work, 'game.rec')])]);
+  if (await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
+                    'the recording replayed in the page ends')) {
+    const result = await page.evaluate(() => ({ trace: window.periwoxs.trace, digests: window.periwoxs.digests,
+                                                warnings: window.periwoxs.warnings }));
+    check(result.warnings.length === 0, 'the replay: no warnings, got ' + JSON.stringify(result.warnings));
+    for (const [what, mine, reference] of [['trace', result.trace, lines('trace.txt')],
+                                           ['digests', result.digests, lines('digests.txt')]]) {
+      const same = reference.length > 20 && mine.length === reference.length &&
+                   mine.every((line, i) => line === reference[i]);
+      if (!check(same, `the replay's ${what} equals the headless replay's (${mine.length} lines)`)) {
+        const at = mine.findIndex((line, i) => line !== reference[i]);
+        console.log(`    first difference at line ${at + 1}: page ${JSON.stringify(mine[at])}, ` +
+                    `headless ${JSON.stringify(reference[at])}`);
+      }
+    }
+    console.log(`  ${result.trace.length} trace lines, ${result.digests.length} digests`);
+  }
+  await page.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+
 // ---- a scripted run whose script is used up while a die rolls ----------------------------
 
 // The page ends it as the headless host does: ten virtual minutes after the
@@ -409,11 +455,12 @@ async function playedRun() {
 // ---- the size of the site ---------------------------------------------------------------------
 
 // Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 154 KB gzip (the game's narration in words adds about
-// 10 KB of it, the page's live region, status text and gamepads about 4 KB);
-// the budget leaves room for a little growth and stops a large one
-// (bench/web_measure.sh lists the files' sizes).
-const siteBudgetBytes = 160 * 1024;
+// The site is about 166 KB gzip (the game's narration in words adds about
+// 10 KB of it, the page's live region, status text and gamepads about 4 KB,
+// reading and replaying a recording about 11 KB); the budget leaves room for
+// a little growth and stops a large one (bench/web_measure.sh lists the
+// files' sizes).
+const siteBudgetBytes = 175 * 1024;
 function siteSize() {
   console.log('the size of the site');
   const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
@@ -437,6 +484,7 @@ const tests = [
     await scriptedCase('one_player', { checkSound: false });
     await scriptedIdleEnd();
   }],
+  ['recording', recordedReplay],
   ['pace', playedPace],
   ['played', playedRun],
   ['layout', () => play.layoutAtShapes(t)],

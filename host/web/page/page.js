@@ -83,6 +83,7 @@
     exitStatus: null,
     snapshots: {},
     trace: [],
+    digests: [],
     warnings: [],
     narration: [],  // every message of the narration, also while the switch is off
     fedChunks: [],
@@ -616,6 +617,11 @@
       if (hooks.trace.length > 20000) hooks.trace.splice(0, 10000);
     },
 
+    digest(line) {
+      hooks.digests.push(line);
+      if (hooks.digests.length > 20000) hooks.digests.splice(0, 10000);
+    },
+
     narrate(message, kind) {
       narration.message(message, kind);
     },
@@ -865,6 +871,33 @@
       });
   }
 
+  // A recording replayed from a file (the button, or a file dropped on the
+  // picture): the page starts again with it, as a scripted run.
+  const replayKey = 'periwoxs.replay';
+  function replayFile(file) {
+    if (!file) return;
+    file.text().then((text) => {
+      try {
+        sessionStorage.setItem(replayKey, text);
+        sessionStorage.setItem(replayKey + '.name', file.name);
+      } catch (error) {
+        showStatus(file.name + ' could not be kept for the replay: ' + error.message);
+        return;
+      }
+      location.search = '?replay=1';
+    }, (error) => showStatus(file.name + ' could not be read: ' + error.message));
+  }
+  const replayInput = document.getElementById('replay-file');
+  document.getElementById('replay').addEventListener('click', () => replayInput.click());
+  replayInput.addEventListener('change', () => replayFile(replayInput.files[0]));
+  stage.addEventListener('dragover', (event) => event.preventDefault());
+  stage.addEventListener('drop', (event) => {
+    event.preventDefault();
+    replayFile(event.dataTransfer.files[0]);
+  });
+
+  const replaying = params.has('replay') && sessionStorage.getItem(replayKey) !== null;
+
   // ?script=URL (a test hook): a run of the headless host's script format in
   // its virtual time, with ?time=HH:MM:SS.hh as its time of day. A script
   // that cannot be read leaves a note, and the game is played as usual.
@@ -879,8 +912,16 @@
     return null;
   }
   const maxScriptLength = 1 << 20;
-  const url = params.has('script') ? scriptUrl() : null;
-  if (url) {
+  const url = !replaying && params.has('script') ? scriptUrl() : null;
+  if (replaying) {
+    settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
+    settings.script = sessionStorage.getItem(replayKey);
+    soundHint.hidden = true;
+    // The audio graph starts first where the browser allows it.
+    const started = audio.start();
+    const waitAtMost = new Promise((resolve) => setTimeout(resolve, 1000));
+    Promise.race([started, waitAtMost]).then(loadGame);
+  } else if (url) {
     settings.scriptName = url.pathname.split('/').pop() || 'script';
     settings.time = params.get('time');
     soundHint.hidden = true;

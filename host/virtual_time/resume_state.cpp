@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/headless/resume_state.h"
+#include "host/virtual_time/resume_state.h"
 
 #include <charconv>
 #include <cstdio>

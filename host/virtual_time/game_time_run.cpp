@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: MIT
+#include "host/virtual_time/game_time_run.h"
+
+#include <algorithm>
+#include <cinttypes>
+
+#include "host/common/pc_keys.h"
+#include "host/virtual_time/page_digest.h"
+
+namespace host {
+namespace {
+
+constexpr std::uint64_t microsPerMs = 1000;
+
+VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume) {
+  VirtualRunSetup setup;
+  setup.events = std::move(events);
+  setup.scriptName = "recording";
+  setup.startTime = startTime;
+  setup.resume = resume;
+  return setup;
+}
+
+}  // namespace
+
+GameTimeRun::GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
+                         Hooks hooks)
+    : mode_(mode),
+      hooks_(std::move(hooks)),
+      page_(static_cast<std::size_t>(Frame::width) * Frame::height, 0),
+      run_(runSetup(startTime, std::move(events), resume), *this) {}
+
+void GameTimeRun::setOutputs(Recorder* recorder, std::FILE* trace, std::FILE* digests) {
+  recorder_ = recorder;
+  trace_ = trace;
+  digests_ = digests;
+}
+
+std::optional<BiosKey> GameTimeRun::takeKey() { return run_.takeKey(); }
+
+std::uint16_t GameTimeRun::buttons() { return run_.mouse().buttons; }
+
+ClockReading GameTimeRun::clock() { return run_.clock(); }
+
+void GameTimeRun::letPass(std::chrono::microseconds span) { run_.letPass(span); }
+
+void GameTimeRun::present(const Frame& frame) {
+  if (frame.indices.size() != page_.size()) return;
+  palette_ = frame.palette;
+  for (const PageRect& area : frame.changed.rects()) {
+    for (int y = area.y; y < area.bottom(); ++y) {
+      const std::size_t start = static_cast<std::size_t>(y) * Frame::width + static_cast<std::size_t>(area.x);
+      std::copy_n(frame.indices.begin() + static_cast<std::ptrdiff_t>(start), area.width,
+                  page_.begin() + static_cast<std::ptrdiff_t>(start));
+    }
+  }
+  run_.drew();
+}
+
+void GameTimeRun::attachAudio(AudioSource& source) { run_.attachAudio(source); }
+
+void GameTimeRun::detachAudio() { run_.detachAudio(); }
+
+void GameTimeRun::holdAudio() { run_.bringSoundUp(); }
+
+void GameTimeRun::awaitAudio() { run_.awaitAudio(); }
+
+void GameTimeRun::enterStep(std::string_view step, std::string_view detail) {
+  writeLine(trace_, step, detail);
+  writeLine(digests_, step, pageDigest(page_, palette_));
+  run_.enterStep(step);
+}
+
+void GameTimeRun::recordEvent(std::string_view kind, std::string_view detail) {
+  writeLine(trace_, kind, detail);
+  run_.traced();
+}
+
+void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
+  // The recording keeps the input played live; a replay's is in it already.
+  if (mode_ != Mode::live || recorder_ == nullptr) return;
+  switch (event.action) {
+    case ScriptAction::key:
+    case ScriptAction::text:
+      for (const BiosKey& key : event.keys) recorder_->key(at_us, key);
+      break;
+    case ScriptAction::mouse: recorder_->mouse(at_us, event.buttons); break;
+    case ScriptAction::close: recorder_->close(at_us); break;
+    case ScriptAction::snapshot: break;
+  }
+}
+
+void GameTimeRun::takeInput(std::vector<ScriptEvent>& events) {
+  live_.clear();
+  if (hooks_.takeLive) hooks_.takeLive(live_);
+  if (mode_ == Mode::replay) {
+    // Watching: Esc or closing the window stops it; nothing else counts.
+    for (const LiveEvent& event : live_) {
+      const bool esc = event.kind == LiveEvent::Kind::key && parseKeyName("Esc") == event.key;
+      if (event.kind == LiveEvent::Kind::close || esc) stopWatching_ = true;
+    }
+    return;
+  }
+  for (const LiveEvent& event : live_) {
+    ScriptEvent taken;
+    switch (event.kind) {
+      case LiveEvent::Kind::key:
+        taken.action = ScriptAction::key;
+        taken.keys.push_back(event.key);
+        break;
+      case LiveEvent::Kind::buttons:
+        taken.action = ScriptAction::mouse;
+        taken.buttons = event.buttons;
+        break;
+      case LiveEvent::Kind::close: taken.action = ScriptAction::close; break;
+    }
+    events.push_back(std::move(taken));
+  }
+}
+
+void GameTimeRun::advanced(std::uint64_t now_us) {
+  run_.bringSoundUp();
+  if (hooks_.pace) hooks_.pace(now_us);
+}
+
+void GameTimeRun::writeLine(std::FILE* file, std::string_view kind, std::string_view detail) {
+  if (file == nullptr) return;
+  std::fprintf(file, "%" PRIu64 "\t%.*s", run_.now_us() / microsPerMs, static_cast<int>(kind.size()), kind.data());
+  if (!detail.empty()) std::fprintf(file, "\t%.*s", static_cast<int>(detail.size()), detail.data());
+  std::fputc('\n', file);
+}
+
+}  // namespace host

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+// A run played on the game's own time in a host that a person watches: the
+// headless host's run in virtual time (host/virtual_time/virtual_run.h, the
+// same driver, so the same time rules), with the real time made to keep up
+// with it, so that what the game does depends on its input alone and a
+// recording of that input replays the same game in any host.
+//
+//   - live: the input that came since the last call takes effect 1 us into
+//     the next stretch of time, which is when a recording of it replays it;
+//     each event goes to the recording as it happens; no wait jumps ahead
+//     and no idle end comes (the next input can come at any moment);
+//   - replay: a recording's events take effect at their times; the person
+//     watching can only stop it (Esc or closing the window).
+//
+// The time of day the program reads is the start's plus the game's time, and
+// the sound is made here, on the program's thread, up to the game's time, and
+// handed to the host to play.
+//
+// Threading: every call from the program's thread.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "host/virtual_time/recording.h"
+#include "host/virtual_time/resume_state.h"
+#include "host/virtual_time/script.h"
+#include "host/virtual_time/virtual_run.h"
+
+namespace host {
+
+// Input as it came, in order.
+struct LiveEvent {
+  enum class Kind { key, buttons, close };
+  Kind kind = Kind::key;
+  BiosKey key{};
+  std::uint16_t buttons = 0;  // the buttons held from then on
+};
+
+class GameTimeRun final : private VirtualRunHost {
+ public:
+  enum class Mode { live, replay };
+  struct Hooks {
+    // Adds the input that came since the last call.
+    std::function<void(std::vector<LiveEvent>&)> takeLive;
+    // The game's time is now `now_us`: waits until the real time has caught up.
+    std::function<void(std::uint64_t now_us)> pace;
+    // Sound made, in order, to be played.
+    std::function<void(std::span<const std::int16_t>)> play;
+  };
+
+  // `events`: the recording replayed (replay mode). `resume`: where a run
+  // handed over to this one stood.
+  GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
+              Hooks hooks);
+  GameTimeRun(const GameTimeRun&) = delete;
+  GameTimeRun& operator=(const GameTimeRun&) = delete;
+
+  // Where the input goes (live mode), the trace lines and the page digests;
+  // null for none.
+  void setOutputs(Recorder* recorder, std::FILE* trace, std::FILE* digests);
+
+  std::optional<BiosKey> takeKey();
+  std::uint16_t buttons();
+  ClockReading clock();
+  void letPass(std::chrono::microseconds span);
+  void present(const Frame& frame);
+  void attachAudio(AudioSource& source);
+  void detachAudio();
+  void holdAudio();
+  void awaitAudio();
+  void enterStep(std::string_view step, std::string_view detail);
+  void recordEvent(std::string_view kind, std::string_view detail);
+  std::uint64_t now_us() const { return run_.now_us(); }
+  // What a program started in this one's place continues from.
+  ResumeState resumeState() const { return run_.state(); }
+  // The recording's events are all used up (replay).
+  bool replayDone() const { return run_.scriptUsedUp(); }
+
+ private:
+  // What the run in virtual time asks of this host.
+  void snapshot(const std::string&) override {}  // the headless host's alone
+  bool keepsSamples() const override { return static_cast<bool>(hooks_.play); }
+  void takeSamples(std::span<const std::int16_t> samples) override { hooks_.play(samples); }
+  void tell(std::string_view) override {}
+  bool stopRequested() override { return stopWatching_; }
+  void fired(const ScriptEvent& event, std::uint64_t at_us) override;
+  bool inputFromOutside() const override { return true; }
+  void takeInput(std::vector<ScriptEvent>& events) override;
+  void advanced(std::uint64_t now_us) override;
+  void writeLine(std::FILE* file, std::string_view kind, std::string_view detail);
+
+  Mode mode_;
+  Hooks hooks_;
+  std::vector<LiveEvent> live_;
+  bool stopWatching_ = false;  // replay: Esc or the window closed
+
+  std::vector<std::uint8_t> page_;
+  std::array<Rgb, 16> palette_{};
+
+  Recorder* recorder_ = nullptr;
+  std::FILE* trace_ = nullptr;
+  std::FILE* digests_ = nullptr;
+
+  VirtualRun run_;
+};
+
+}  // namespace host
