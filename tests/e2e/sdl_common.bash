@@ -13,6 +13,11 @@ fail() {
     echo "--- program's standard error:" >&2
     cat "$WORK/stderr.txt" >&2
   fi
+  # A display that went away mid-test says why, as far as Xvfb told.
+  if [ -n "${XVFB_PID:-}" ] && ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "--- Xvfb has ended; its log:" >&2
+    tail -n 20 "$WORK/xvfb.log" >&2
+  fi
   exit 1
 }
 
