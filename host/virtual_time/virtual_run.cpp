@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "host/common/quoted.h"
+#include "host/common/time_of_day.h"
 #include "host/virtual_time/audio_clock.h"
 
 namespace host {
@@ -15,7 +16,6 @@ constexpr std::uint64_t pollStep_us = 1;
 constexpr std::size_t sampleChunk = 4800;
 constexpr std::uint64_t silenceChunk = 10 * AudioSource::sampleRate;    // 10 s
 constexpr std::uint64_t stopRenderLimit = 5 * AudioSource::sampleRate;  // 5 s: a few ms to render
-constexpr std::uint64_t centisecondsPerDay = 24ull * 60 * 60 * 100;
 
 std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b) {
   return b > std::numeric_limits<std::uint64_t>::max() - a ? std::numeric_limits<std::uint64_t>::max() : a + b;
@@ -82,15 +82,7 @@ MouseReading VirtualRun::mouse() {
 ClockReading VirtualRun::clock() {
   beginPoll(false);
   lastSeen_us_ = now_us_;
-  const ClockReading& start = setup_.startTime;
-  const std::uint64_t startCentiseconds =
-      ((static_cast<std::uint64_t>(start.hours) * 60 + start.minutes) * 60 + start.seconds) * 100 + start.hundredths;
-  const std::uint64_t centiseconds = (startCentiseconds + now_us_ / 10000) % centisecondsPerDay;
-  ClockReading reading;
-  reading.hundredths = static_cast<int>(centiseconds % 100);
-  reading.seconds = static_cast<int>(centiseconds / 100 % 60);
-  reading.minutes = static_cast<int>(centiseconds / 6000 % 60);
-  reading.hours = static_cast<int>(centiseconds / 360000);
+  const ClockReading reading = timeOfDayAfter(setup_.startTime, now_us_);
   endEmptyPoll(false);
   return reading;
 }
