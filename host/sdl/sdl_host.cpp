@@ -721,9 +721,15 @@ void SdlHost::useGameTime(GameTimeParts parts) {
     if (recording_) recording_->write(samples);
   };
   gameTime_ = std::make_unique<GameTimeRun>(run.mode, run.startTime, std::move(run.events), run.resume, hooks);
-  traceFile_ = run.trace ? run.trace->lineStream() : nullptr;
-  digestsFile_ = run.digests ? run.digests->lineStream() : nullptr;
-  gameTime_->setOutputs(run.recorder.get(), traceFile_, digestsFile_);
+  const auto linesTo = [](std::unique_ptr<OutputFile>& out) -> GameTimeRun::LineOut {
+    if (!out) return {};
+    std::FILE* file = out->lineStream();
+    return [file](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), file);
+      std::fputc('\n', file);
+    };
+  };
+  gameTime_->setOutputs(run.recorder.get(), linesTo(run.trace), linesTo(run.digests));
 }
 
 void SdlHost::paceTo(std::uint64_t now_us) {

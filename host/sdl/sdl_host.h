@@ -194,8 +194,6 @@ class SdlHost final : public DesktopHost {
   std::unique_ptr<PlaybackSource> playbackSource_;
   std::chrono::steady_clock::time_point gameTimeZero_;       // real time at the game time the run began at
   std::chrono::steady_clock::time_point lastGameTimeServe_;  // when the window was last served on it
-  std::FILE* traceFile_ = nullptr;
-  std::FILE* digestsFile_ = nullptr;
   std::unique_ptr<WindowNarration> narration_ = std::make_unique<WindowNarration>();
   // The game controllers; started with the sound, once the first picture
   // is up (main thread).

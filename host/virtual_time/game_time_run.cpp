@@ -2,7 +2,7 @@
 #include "host/virtual_time/game_time_run.h"
 
 #include <algorithm>
-#include <cinttypes>
+#include <string>
 
 #include "host/common/pc_keys.h"
 #include "host/virtual_time/page_digest.h"
@@ -30,10 +30,10 @@ GameTimeRun::GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEv
       page_(static_cast<std::size_t>(Frame::width) * Frame::height, 0),
       run_(runSetup(startTime, std::move(events), resume), *this) {}
 
-void GameTimeRun::setOutputs(Recorder* recorder, std::FILE* trace, std::FILE* digests) {
+void GameTimeRun::setOutputs(Recorder* recorder, LineOut trace, LineOut digests) {
   recorder_ = recorder;
-  trace_ = trace;
-  digests_ = digests;
+  trace_ = std::move(trace);
+  digests_ = std::move(digests);
 }
 
 std::optional<BiosKey> GameTimeRun::takeKey() { return run_.takeKey(); }
@@ -67,7 +67,7 @@ void GameTimeRun::awaitAudio() { run_.awaitAudio(); }
 
 void GameTimeRun::enterStep(std::string_view step, std::string_view detail) {
   writeLine(trace_, step, detail);
-  writeLine(digests_, step, pageDigest(page_, palette_));
+  if (digests_) writeLine(digests_, step, pageDigest(page_, palette_));
   run_.enterStep(step);
 }
 
@@ -123,11 +123,11 @@ void GameTimeRun::advanced(std::uint64_t now_us) {
   if (hooks_.pace) hooks_.pace(now_us);
 }
 
-void GameTimeRun::writeLine(std::FILE* file, std::string_view kind, std::string_view detail) {
-  if (file == nullptr) return;
-  std::fprintf(file, "%" PRIu64 "\t%.*s", run_.now_us() / microsPerMs, static_cast<int>(kind.size()), kind.data());
-  if (!detail.empty()) std::fprintf(file, "\t%.*s", static_cast<int>(detail.size()), detail.data());
-  std::fputc('\n', file);
+void GameTimeRun::writeLine(const LineOut& out, std::string_view kind, std::string_view detail) {
+  if (!out) return;
+  std::string line = std::to_string(run_.now_us() / microsPerMs) + "\t" + std::string(kind);
+  if (!detail.empty()) line += "\t" + std::string(detail);
+  out(line);
 }
 
 }  // namespace host

@@ -21,7 +21,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <span>
@@ -63,9 +62,11 @@ class GameTimeRun final : private VirtualRunHost {
   GameTimeRun(const GameTimeRun&) = delete;
   GameTimeRun& operator=(const GameTimeRun&) = delete;
 
+  // A line of output, without its newline.
+  using LineOut = std::function<void(std::string_view line)>;
   // Where the input goes (live mode), the trace lines and the page digests;
-  // null for none.
-  void setOutputs(Recorder* recorder, std::FILE* trace, std::FILE* digests);
+  // null or empty for none.
+  void setOutputs(Recorder* recorder, LineOut trace, LineOut digests);
 
   std::optional<BiosKey> takeKey();
   std::uint16_t buttons();
@@ -79,6 +80,13 @@ class GameTimeRun final : private VirtualRunHost {
   void enterStep(std::string_view step, std::string_view detail);
   void recordEvent(std::string_view kind, std::string_view detail);
   std::uint64_t now_us() const { return run_.now_us(); }
+  // A program starts in this run (one handed over to in the same process),
+  // or ends, its sound going with it.
+  void programStarted() { run_.programStarted(); }
+  void programEnded() { run_.programEnded(); }
+  // How long the program has waited for input alone (nothing it does shows
+  // the time go by meanwhile): a host may then let its real time run ahead.
+  std::uint64_t awaitingInputOnlyFor_us() const { return run_.awaitingInputOnlyFor_us(); }
   // What a program started in this one's place continues from.
   ResumeState resumeState() const { return run_.state(); }
   // The recording's events are all used up (replay).
@@ -95,7 +103,7 @@ class GameTimeRun final : private VirtualRunHost {
   bool inputFromOutside() const override { return true; }
   void takeInput(std::vector<ScriptEvent>& events) override;
   void advanced(std::uint64_t now_us) override;
-  void writeLine(std::FILE* file, std::string_view kind, std::string_view detail);
+  void writeLine(const LineOut& out, std::string_view kind, std::string_view detail);
 
   Mode mode_;
   Hooks hooks_;
@@ -106,8 +114,8 @@ class GameTimeRun final : private VirtualRunHost {
   std::array<Rgb, 16> palette_{};
 
   Recorder* recorder_ = nullptr;
-  std::FILE* trace_ = nullptr;
-  std::FILE* digests_ = nullptr;
+  LineOut trace_;
+  LineOut digests_;
 
   VirtualRun run_;
 };

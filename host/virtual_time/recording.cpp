@@ -280,6 +280,9 @@ bool Recorder::open(const std::string& path, bool append, const RecordingHeader&
     error = printablePath(path) + ": " + std::strerror(errno);
     return false;
   }
+  sink_ = [this](std::string_view line) {
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) failed_ = true;
+  };
   if (!append) write(formatRecordingHeader(header));
   if (failed_) {
     error = printablePath(path) + ": could not write the file";
@@ -287,6 +290,11 @@ bool Recorder::open(const std::string& path, bool append, const RecordingHeader&
     return false;
   }
   return true;
+}
+
+void Recorder::openLines(std::function<void(std::string_view)> sink, const RecordingHeader& header) {
+  sink_ = std::move(sink);
+  write(formatRecordingHeader(header));
 }
 
 void Recorder::key(std::uint64_t at_us, BiosKey key) { event(at_us, "key " + scriptKeyName(key)); }
@@ -306,11 +314,11 @@ void Recorder::event(std::uint64_t at_us, std::string_view what) {
 }
 
 void Recorder::write(const std::string& line) {
-  if (file_ == nullptr) return;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) failed_ = true;
+  if (sink_) sink_(line);
 }
 
 bool Recorder::finish(std::string& error) {
+  sink_ = nullptr;
   if (file_ == nullptr) return !failed_;
   const bool failed = std::fclose(file_) != 0 || failed_;
   file_ = nullptr;
@@ -319,6 +327,7 @@ bool Recorder::finish(std::string& error) {
 }
 
 void Recorder::discard() {
+  sink_ = nullptr;
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
   if (made_) std::remove(path_.c_str());

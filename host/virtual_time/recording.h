@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,7 +96,9 @@ class Recorder {
   // over by the program before this one). On failure returns false and sets
   // `error` to one line naming the file.
   bool open(const std::string& path, bool append, const RecordingHeader& header, std::string& error);
-  bool isOpen() const { return file_ != nullptr; }
+  // Hands each line, header first, to `sink` instead of a file.
+  void openLines(std::function<void(std::string_view)> sink, const RecordingHeader& header);
+  bool isOpen() const { return static_cast<bool>(sink_); }
 
   void key(std::uint64_t at_us, BiosKey key);
   void mouse(std::uint64_t at_us, std::uint16_t buttons);
@@ -115,6 +118,7 @@ class Recorder {
   void write(const std::string& line);
 
   std::FILE* file_ = nullptr;
+  std::function<void(std::string_view)> sink_;
   std::string path_;
   bool made_ = false;
   bool failed_ = false;

@@ -175,6 +175,13 @@ void VirtualRun::activity() {
 
 void VirtualRun::drew() { lastSeen_us_ = now_us_; }
 
+std::uint64_t VirtualRun::awaitingInputOnlyFor_us() const {
+  if (!lastPollOfInput_ || !idle_.isIdle(now_us_)) return 0;
+  const std::uint64_t idle_us = idle_.idleFor_us(now_us_);
+  if (lastSeen_us_ && *lastSeen_us_ >= now_us_ - idle_us) return 0;
+  return idle_us;
+}
+
 void VirtualRun::beginPoll(bool inputPoll) {
   throwIfClosing();
   advanceTo(saturatingAdd(now_us_, pollLength_us(inputPoll)));
@@ -204,6 +211,7 @@ std::uint64_t VirtualRun::pollLength_us(bool inputPoll) const {
 
 void VirtualRun::endEmptyPoll(bool inputPoll) {
   idle_.emptyPoll(now_us_);
+  lastPollOfInput_ = inputPoll;
   if (host_.inputFromOutside()) return;
   // The program waits for input from its first poll of the keys or the mouse
   // that finds nothing, whatever it does after it (a die cycles its faces

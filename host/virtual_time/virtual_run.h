@@ -119,6 +119,11 @@ class VirtualRun {
   ResumeState state() const;
   // The script's events are all used up (or wait for a step to come).
   bool scriptUsedUp() const { return schedule_.usedUp(); }
+  // How long the program has waited for input alone: idle, with nothing but
+  // polls of the keys and the mouse since it went idle (no drawing, no
+  // clock), so that nothing it does shows the time go by until input comes.
+  // 0 when it does anything else.
+  std::uint64_t awaitingInputOnlyFor_us() const;
 
   // The host's calls, as the program makes them. Each may end the run by
   // throwing CloseRequested.
@@ -177,6 +182,7 @@ class VirtualRun {
   // When the program last drew or read the clock: a poll loop that does
   // either since it went idle is not only waiting.
   std::optional<std::uint64_t> lastSeen_us_;
+  bool lastPollOfInput_ = false;  // the last poll was of the keys or the mouse
 
   ScriptSchedule schedule_;
   bool closePending_ = false;

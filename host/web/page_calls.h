@@ -13,14 +13,11 @@ extern "C" {
 void periwoxs_page_attach(void* host, int scripted);
 
 // Waits `ms` milliseconds (0: just lets the browser have its turn). `wakeOn`:
-// 1 ends the wait early at new input, 2 at the audio device's next request.
+// 1 ends the wait early at new input, 2 at the audio device's next report of
+// the samples it played.
 void periwoxs_page_wait(double ms, int wakeOn);
 // New input arrived: a wait for input ends.
 void periwoxs_page_input(void);
-// The audio device took samples: a wait for the sound ends.
-void periwoxs_page_sound_moved(void);
-// The program changes the sound: a device paused through silence starts again.
-void periwoxs_page_sound_wanted(void);
 
 // Draws the rectangle at (x, y), width x height, of the 640 x 350 RGBA picture at `rgba`.
 void periwoxs_page_draw(const std::uint8_t* rgba, int x, int y, int width, int height);
@@ -29,12 +26,18 @@ void periwoxs_page_first_picture(void);
 
 // Samples made in a scripted run, for the audio graph and the test's record.
 void periwoxs_page_feed(const std::int16_t* samples, int count);
+// Samples made in a played run, in order, for the audio device to play.
+void periwoxs_page_play(const std::int16_t* samples, int count);
 
-// Scripted runs: the canvas as it is now, kept under `name`; a trace line.
+// Scripted runs: the canvas as it is now, kept under `name`.
 void periwoxs_page_snapshot(const char* name);
+// A trace line; a step entered and the digest of the page shown then.
 void periwoxs_page_trace(const char* line);
-// Scripted runs: a step entered and the digest of the page shown then.
 void periwoxs_page_digest(const char* line);
+
+// Played runs: the next text of the run's recording; `fresh`: a new
+// recording starts (with this text).
+void periwoxs_page_recording(const char* text, int fresh);
 
 // A line for the user.
 void periwoxs_page_warn(const char* line);

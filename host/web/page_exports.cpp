@@ -103,17 +103,6 @@ void listenToPage(WebHost& host) {
 
 extern "C" {
 
-// `count` samples for the audio device; null when there is nothing to play.
-EMSCRIPTEN_KEEPALIVE const std::int16_t* periwoxs_render(void* host, int count) {
-  return host::web::hostOf(host).renderForDevice(count);
-}
-
-// 0: the device is stopped, 1: it runs, 2: it is starting again.
-EMSCRIPTEN_KEEPALIVE void periwoxs_audio_device(void* host, int state) {
-  using Device = host::web::WebHost::Device;
-  host::web::hostOf(host).audioDevice(state == 1 ? Device::running : state == 2 ? Device::starting : Device::stopped);
-}
-
 // The page's "give up" control: a press of the right button.
 EMSCRIPTEN_KEEPALIVE void periwoxs_give_up(void* host) {
   host::web::WebHost& web = host::web::hostOf(host);

@@ -18,14 +18,6 @@ mergeInto(LibraryManager.library, {
     Module.page.wake(1);
   },
 
-  periwoxs_page_sound_moved: function () {
-    Module.page.wake(2);
-  },
-
-  periwoxs_page_sound_wanted: function () {
-    Module.page.soundWanted();
-  },
-
   periwoxs_page_draw: function (rgba, x, y, width, height) {
     Module.page.draw(rgba, x, y, width, height);
   },
@@ -36,6 +28,14 @@ mergeInto(LibraryManager.library, {
 
   periwoxs_page_feed: function (samples, count) {
     Module.page.feed(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+  },
+
+  periwoxs_page_play: function (samples, count) {
+    Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+  },
+
+  periwoxs_page_recording: function (text, fresh) {
+    Module.page.recording(UTF8ToString(text), fresh !== 0);
   },
 
   periwoxs_page_snapshot: function (name) {

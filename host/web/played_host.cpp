@@ -7,91 +7,25 @@
 #include <algorithm>
 #include <ctime>
 
-#include "host/virtual_time/audio_clock.h"
 #include "host/web/page_calls.h"
 
 namespace host::web {
 namespace {
 
-constexpr std::size_t sampleChunk = 4800;
-// Idle polls wait 1 ms at first; after this long of nothing but empty polls
-// longer (input ends the wait at once).
-constexpr std::uint64_t longIdle_us = 200'000;
-constexpr double longIdleWait_ms = 50;
-// Empty polls in a row before a poll waits: as many as the headless host's
-// 5 ms streak of 1 us polls holds.
-constexpr std::uint64_t idleStreakPolls = IdleRule::streakLimit_us;
-constexpr double hiddenIdleWait_ms = 250;
-// How late a pass may come after the previous deadline and still count on
-// from it: more than the 4 ms a chain of browser timers may oversleep.
-constexpr double catchUpWindow_ms = 12;
-// A wait for the sound with the audio device running ends at the device's
-// next request for samples, or after this long.
-constexpr double soundWait_ms = 10;
-constexpr double soundWaitWithoutDevice_ms = 2;
-// How long the sound waits for a device that starts again after a silence.
-constexpr std::uint64_t deviceStartLimit_us = 300'000;
-// A running device asks for samples every few ms; this long without a
-// request, it counts as stopped.
-constexpr std::uint64_t deviceSilentLimit_us = 150'000;
+constexpr double usPerMs = 1000;
+// A run that fell this far behind the real time (the page was held up, or
+// hidden) carries on from where it is instead of rushing to catch up.
+constexpr double mostBehind_ms = 100;
+// A program that has waited for a key alone this long lets the real time
+// run ahead: each of its polls waits for input, or this long.
+constexpr std::uint64_t longWait_us = 200'000;
+constexpr double longWaitPoll_ms = 50;
+constexpr double hiddenLongWaitPoll_ms = 250;
+// Sound is handed to the device at each wait, and in between once this much
+// has been made.
+constexpr std::size_t soundBatch = 1024;
 
-}  // namespace
-
-PlayedWebHost::PlayedWebHost(WebSetup setup) : WebHost(std::move(setup), false) {
-  start_ms_ = emscripten_get_now();
-  sampleBuffer_.assign(sampleChunk, 0);
-  activity();
-}
-
-std::uint64_t PlayedWebHost::now_us() const {
-  return static_cast<std::uint64_t>(std::max(0.0, (emscripten_get_now() - start_ms_) * 1000.0));
-}
-
-bool PlayedWebHost::playAgain() {
-  periwoxs_page_await_play_again();
-  keys_ = KeyBuffer<>{};
-  buttons_ = ButtonLatch{};
-  return true;
-}
-
-// --- input ---
-
-void PlayedWebHost::typed(std::span<const BiosKey> strokes) {
-  for (const BiosKey stroke : strokes) keys_.push(stroke);
-  if (!strokes.empty()) periwoxs_page_input();
-}
-
-void PlayedWebHost::buttonDown(std::uint16_t bit) {
-  if (bit == 0) return;
-  buttons_.set(static_cast<std::uint16_t>(buttons_.held() | bit));
-  periwoxs_page_input();
-}
-
-void PlayedWebHost::buttonUp(std::uint16_t bit) {
-  buttons_.set(static_cast<std::uint16_t>(buttons_.held() & ~bit));
-  periwoxs_page_input();
-}
-
-std::optional<BiosKey> PlayedWebHost::takeKey() {
-  std::optional<BiosKey> key = keys_.take();
-  if (!key) {
-    emptyPoll();
-    key = keys_.take();
-    if (!key) return std::nullopt;
-  }
-  activity();
-  return key;
-}
-
-MouseReading PlayedWebHost::mouse() {
-  // A poll like any other (the desktop's too): it may wait a little once the
-  // program only polls; a press during the wait is still in the reading.
-  emptyPoll();
-  return MouseReading{mouseX(), mouseY(), buttons_.poll()};
-}
-
-ClockReading PlayedWebHost::clock() {
-  emptyPoll();
+ClockReading timeOfDayNow() {
   timeval now{};
   gettimeofday(&now, nullptr);
   const std::time_t seconds = now.tv_sec;
@@ -100,117 +34,135 @@ ClockReading PlayedWebHost::clock() {
   return ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(now.tv_usec / 10000)};
 }
 
-void PlayedWebHost::activity() {
-  idle_.activity(now_us());
-  emptyPolls_ = 0;
+}  // namespace
+
+PlayedWebHost::PlayedWebHost(WebSetup setup) : WebHost(std::move(setup), false) { startRun(); }
+
+void PlayedWebHost::startRun() {
+  GameTimeRun::Hooks hooks;
+  hooks.takeLive = [this](std::vector<LiveEvent>& events) {
+    events.insert(events.end(), live_.begin(), live_.end());
+    live_.clear();
+  };
+  hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
+  hooks.play = [this](std::span<const std::int16_t> samples) { play(samples); };
+  const ClockReading startTime = timeOfDayNow();
+  run_ = std::make_unique<GameTimeRun>(GameTimeRun::Mode::live, startTime, std::vector<ScriptEvent>{}, ResumeState{},
+                                       std::move(hooks));
+
+  RecordingHeader header;
+  header.version = std::string(gameVersion());
+  header.startTime = startTime;
+  header.speed.status = FileStatus::ok;
+  header.speed.bytes.assign(setup().speedText.begin(), setup().speedText.end());
+  header.host = "page";
+  periwoxs_page_recording("", 1);
+  recorder_ = std::make_unique<Recorder>();
+  recorder_->openLines([](std::string_view text) { periwoxs_page_recording(std::string(text).c_str(), 0); }, header);
+  run_->setOutputs(recorder_.get(), nullptr, nullptr);
+
+  live_.clear();
+  held_ = 0;
+  sound_.clear();
+  zero_ms_ = emscripten_get_now();
 }
 
-void PlayedWebHost::emptyPoll() {
-  soundByClock();
-  const std::uint64_t polled_us = now_us();
-  std::uint64_t wait_us = idle_.emptyPoll(polled_us);
-  // A bounded run of polls (the game drains the keyboard with a few thousand
-  // reads) is not idleness however slowly it runs: the page waits only once
-  // the streak is long in polls as well as in time, as it is in virtual time.
-  if (++emptyPolls_ < idleStreakPolls) wait_us = 0;
-  if (wait_us == 0) {
-    maybeYield();
-    return;
+bool PlayedWebHost::playAgain() {
+  // The recording holds the whole run: it ends here.
+  recorder_->end();
+  flushSound();
+  periwoxs_page_await_play_again();
+  startRun();
+  return true;
+}
+
+// --- the picture and the trace ---
+
+void PlayedWebHost::present(const Frame& frame) {
+  WebHost::present(frame);
+  run_->present(frame);
+}
+
+void PlayedWebHost::enterStep(std::string_view step, std::string_view detail) {
+  traceStep(step, detail);
+  run_->enterStep(step, detail);
+}
+
+void PlayedWebHost::recordEvent(std::string_view kind, std::string_view detail) {
+  traceLine(kind, detail);
+  run_->recordEvent(kind, detail);
+}
+
+// --- input ---
+
+void PlayedWebHost::typed(std::span<const BiosKey> strokes) {
+  for (const BiosKey stroke : strokes) {
+    LiveEvent event;
+    event.kind = LiveEvent::Kind::key;
+    event.key = stroke;
+    live_.push_back(event);
   }
-  double wait_ms = static_cast<double>(wait_us) / 1000.0;
-  if (idle_.idleFor_us(polled_us) >= longIdle_us) wait_ms = hidden() ? hiddenIdleWait_ms : longIdleWait_ms;
-  wait(wait_ms, WakeOn::input);
+  if (!strokes.empty()) periwoxs_page_input();
+}
+
+void PlayedWebHost::buttonDown(std::uint16_t bit) {
+  const auto held = static_cast<std::uint16_t>(held_ | bit);
+  if (held == held_) return;
+  held_ = held;
+  live_.push_back(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held_});
+  periwoxs_page_input();
+}
+
+void PlayedWebHost::buttonUp(std::uint16_t bit) {
+  const auto held = static_cast<std::uint16_t>(held_ & ~bit);
+  if (held == held_) return;
+  held_ = held;
+  live_.push_back(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held_});
+  periwoxs_page_input();
 }
 
 // --- pacing ---
 
-void PlayedWebHost::letPass(std::chrono::microseconds span) {
-  const auto length_us = static_cast<std::uint64_t>(std::max<std::chrono::microseconds::rep>(span.count(), 0));
-  soundByClock();
-  // Consecutive calls count on from the previous deadline when they come
-  // within the browser's timer granularity after it (a chain of timers wakes
-  // no sooner than 4 ms), so a run of short passes keeps its pace exactly.
+void PlayedWebHost::paceTo(std::uint64_t now_us) {
+  flushSound();
   const double now_ms = emscripten_get_now();
-  const double start_ms =
-      lastDeadline_ms_ && now_ms <= *lastDeadline_ms_ + catchUpWindow_ms ? *lastDeadline_ms_ : now_ms;
-  lastDeadline_ms_ = start_ms + static_cast<double>(length_us) / 1000.0;
-  const double wait_ms = *lastDeadline_ms_ - now_ms;
-  if (wait_ms > 0) {
-    wait(wait_ms, WakeOn::never);
-  } else {
-    maybeYield();
+  double due_ms = zero_ms_ + static_cast<double>(now_us) / usPerMs;
+  if (now_ms > due_ms + mostBehind_ms) {
+    zero_ms_ += now_ms - due_ms - mostBehind_ms;
+    due_ms = now_ms - mostBehind_ms;
   }
-  activity();
+  if (run_->awaitingInputOnlyFor_us() >= longWait_us) {
+    // Nothing the program does shows the time go by until input comes: the
+    // page waits for it, and the game's time carries on from the end of the
+    // wait, neither behind nor ahead.
+    wait(hidden() ? hiddenLongWaitPoll_ms : longWaitPoll_ms, WakeOn::input);
+    zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / usPerMs;
+    return;
+  }
+  // Within a millisecond of its time the run goes on (the browser's timers
+  // count in whole ms); a wait that comes out late is made up by the next
+  // ones, which find the run behind. A hidden page's timers are slowed
+  // down: its waits also end at the audio device's reports, which still
+  // come every few ms while it plays.
+  double left_ms = due_ms - now_ms;
+  if (left_ms < 1) maybeYield();
+  while (left_ms >= 1) {
+    wait(left_ms, hidden() ? WakeOn::sound : WakeOn::never);
+    left_ms = due_ms - emscripten_get_now();
+  }
 }
 
 // --- sound ---
 
-void PlayedWebHost::attachAudio(AudioSource& source) {
-  audio_ = &source;
-  samplesDone_ = 0;
-  soundClockOffset_ = -static_cast<std::int64_t>(audio_clock::samplesAt(now_us()));
-  source.setLog(nullptr);
+void PlayedWebHost::play(std::span<const std::int16_t> samples) {
+  sound_.insert(sound_.end(), samples.begin(), samples.end());
+  if (sound_.size() >= soundBatch) flushSound();
 }
 
-void PlayedWebHost::holdAudio() {
-  soundByClock();
-  // A device paused through a long silence starts again for what comes.
-  if (!audioRunning_ && !audioStarting_) periwoxs_page_sound_wanted();
-}
-
-void PlayedWebHost::awaitAudio() {
-  activity();
-  soundByClock();
-  // The sound moves on when the device asks for samples (or, without one,
-  // with the clock): the wait ends at the next request.
-  wait(audioRunning_ ? soundWait_ms : soundWaitWithoutDevice_ms, WakeOn::sound);
-}
-
-void PlayedWebHost::soundByClock() {
-  // Without a running device the sound keeps time by the wall clock, unheard.
-  if (audio_ == nullptr) return;
-  // A device that stopped asking (paused, or gone) hands the sound back to
-  // the clock: the program must never wait on a sound that does not move.
-  if (audioRunning_ && now_us() - lastDeviceRequest_us_ > deviceSilentLimit_us) audioDevice(Device::stopped);
-  if (audioRunning_) return;
-  // The sound waits for a device starting again, but not for long.
-  if (audioStarting_ && now_us() - audioStartingSince_us_ < deviceStartLimit_us) return;
-  if (audioStarting_) audioDevice(Device::stopped);
-  const std::int64_t target = static_cast<std::int64_t>(audio_clock::samplesAt(now_us())) + soundClockOffset_;
-  if (target <= static_cast<std::int64_t>(samplesDone_)) return;
-  audio_->advance(static_cast<std::uint64_t>(target) - samplesDone_);
-  samplesDone_ = static_cast<std::uint64_t>(target);
-}
-
-const std::int16_t* PlayedWebHost::renderForDevice(int count) {
-  if (count <= 0) return nullptr;
-  const auto size = static_cast<std::size_t>(count);
-  if (sampleBuffer_.size() < size) sampleBuffer_.resize(size);
-  const std::span<std::int16_t> out(sampleBuffer_.data(), size);
-  // The device asks: it runs, whatever the page said last.
-  lastDeviceRequest_us_ = now_us();
-  if (!audioRunning_) audioDevice(Device::running);
-  if (audio_ == nullptr) {
-    std::fill(out.begin(), out.end(), 0);
-  } else {
-    audio_->render(out);
-    samplesDone_ += size;
-  }
-  periwoxs_page_sound_moved();
-  return sampleBuffer_.data();
-}
-
-void PlayedWebHost::audioDevice(Device state) {
-  if (state == Device::stopped && (audioRunning_ || audioStarting_)) {
-    // From now on the clock keeps the sound going from where the device left it.
-    soundClockOffset_ =
-        static_cast<std::int64_t>(samplesDone_) - static_cast<std::int64_t>(audio_clock::samplesAt(now_us()));
-  }
-  if (state == Device::starting) soundByClock();  // up to now, then the sound waits for the device
-  audioRunning_ = state == Device::running;
-  audioStarting_ = state == Device::starting;
-  if (audioStarting_) audioStartingSince_us_ = now_us();
-  if (audioRunning_) lastDeviceRequest_us_ = now_us();
+void PlayedWebHost::flushSound() {
+  if (sound_.empty()) return;
+  periwoxs_page_play(sound_.data(), static_cast<int>(sound_.size()));
+  sound_.clear();
 }
 
 }  // namespace host::web

@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: MIT
-// A played run on the page: wall-clock time, input from the page's keys,
-// mouse, touch and controls, the sound fed to the audio worklet as it asks
-// for it (or kept going by the clock while no device runs). An idle program
-// hands the thread to the browser for longer the longer it idles.
+// A played run on the page, on the game's own time: the run in virtual time
+// that the headless host makes, by the same driver, with the page's real
+// time made to keep up with it, so that what the game does depends on its
+// input alone. The input the page takes (keys, mouse, touch, controls, a
+// gamepad) takes effect 1 us into the next stretch of the game's time, and
+// goes to the run's recording at that time: a recording the page keeps, that
+// the player can save, and that replays the same game in any host.
+//
+// The sound is made up to the game's time and handed to the audio device as
+// it is made; the device never holds the game up. A program that only waits
+// for a key lets the real time run ahead (nothing it does shows the time go
+// by), so a waiting page costs next to nothing.
 #pragma once
 
 #include <cstdint>
-#include <optional>
+#include <memory>
+#include <string>
 #include <vector>
 
-#include "host/common/button_latch.h"
-#include "host/common/idle_rule.h"
-#include "host/common/key_buffer.h"
+#include "host/virtual_time/game_time_run.h"
+#include "host/virtual_time/recording.h"
 #include "host/web/web_host.h"
 
 namespace host::web {
@@ -20,53 +28,48 @@ class PlayedWebHost final : public WebHost {
  public:
   explicit PlayedWebHost(WebSetup setup);
 
-  std::optional<BiosKey> takeKey() override;
-  MouseReading mouse() override;
-  ClockReading clock() override;
-  void letPass(std::chrono::microseconds span) override;
-  void attachAudio(AudioSource& source) override;
-  void detachAudio() override { audio_ = nullptr; }
-  void awaitAudio() override;
-  void enterStep(std::string_view step, std::string_view detail) override { traceLine(step, detail); }
-  void recordEvent(std::string_view kind, std::string_view detail) override { traceLine(kind, detail); }
+  void present(const Frame& frame) override;
+  std::optional<BiosKey> takeKey() override { return run_->takeKey(); }
+  MouseReading mouse() override { return MouseReading{0, 0, run_->buttons()}; }
+  ClockReading clock() override { return run_->clock(); }
+  void letPass(std::chrono::microseconds span) override { run_->letPass(span); }
+  void attachAudio(AudioSource& source) override { run_->attachAudio(source); }
+  void detachAudio() override { run_->detachAudio(); }
+  void awaitAudio() override { run_->awaitAudio(); }
+  void enterStep(std::string_view step, std::string_view detail) override;
+  void recordEvent(std::string_view kind, std::string_view detail) override;
 
   void buttonDown(std::uint16_t bit) override;
   void buttonUp(std::uint16_t bit) override;
-  const std::int16_t* renderForDevice(int count) override;
-  void audioDevice(Device state) override;
 
  private:
-  void holdAudio() override;
+  void holdAudio() override { run_->holdAudio(); }
   void releaseAudio() override {}
-  std::uint64_t now_us() const override;
-  void programStarted() override { activity(); }
-  void programEnded() override { audio_ = nullptr; }
+  std::uint64_t now_us() const override { return run_->now_us(); }
+  void programStarted() override { run_->programStarted(); }
+  void programEnded() override { run_->programEnded(); }
   bool playAgain() override;
   void typed(std::span<const BiosKey> strokes) override;
 
-  void activity();
-  void emptyPoll();
-  void soundByClock();
+  // A new run from the start: the game's time at 0, the time of day now,
+  // a new recording.
+  void startRun();
+  void paceTo(std::uint64_t now_us);
+  void play(std::span<const std::int16_t> samples);
+  void flushSound();
 
-  double start_ms_ = 0;
+  std::unique_ptr<GameTimeRun> run_;
+  std::unique_ptr<Recorder> recorder_;
 
-  KeyBuffer<> keys_;
-  ButtonLatch buttons_;
+  // The input that came since the run last took it.
+  std::vector<LiveEvent> live_;
+  std::uint16_t held_ = 0;
 
-  // Pacing.
-  IdleRule idle_;
-  std::uint64_t emptyPolls_ = 0;           // empty polls since the last activity
-  std::optional<double> lastDeadline_ms_;  // the last pass deadline, page time
+  // The page time (ms) the game's time 0 stands for.
+  double zero_ms_ = 0;
 
-  // Sound.
-  AudioSource* audio_ = nullptr;
-  bool audioRunning_ = false;
-  bool audioStarting_ = false;
-  std::uint64_t audioStartingSince_us_ = 0;
-  std::uint64_t lastDeviceRequest_us_ = 0;
-  std::int64_t soundClockOffset_ = 0;  // without a device: samples ahead of the wall clock
-  std::uint64_t samplesDone_ = 0;      // samples made or skipped since the source was attached
-  std::vector<std::int16_t> sampleBuffer_;
+  // Sound made and not yet handed to the device.
+  std::vector<std::int16_t> sound_;
 };
 
 }  // namespace host::web

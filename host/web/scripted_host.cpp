@@ -6,8 +6,6 @@
 namespace host::web {
 namespace {
 
-constexpr std::uint64_t usPerMs = 1000;
-
 VirtualRunSetup runSetup(const WebSetup& setup) {
   VirtualRunSetup run;
   run.events = *setup.script;
@@ -32,9 +30,7 @@ void ScriptedWebHost::attachAudio(AudioSource& source) {
 }
 
 void ScriptedWebHost::enterStep(std::string_view step, std::string_view detail) {
-  traceLine(step, detail);
-  const std::string digest = std::to_string(now_us() / usPerMs) + "\t" + std::string(step) + "\t" + pageDigestNow();
-  periwoxs_page_digest(digest.c_str());
+  traceStep(step, detail);
   // An event timed from the entry into this step now knows its time.
   run_.enterStep(step);
 }

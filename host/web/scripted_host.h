@@ -37,8 +37,6 @@ class ScriptedWebHost final : public WebHost, private VirtualRunHost {
   // The script is the only input and the sound is the page's record.
   void buttonDown(std::uint16_t) override {}
   void buttonUp(std::uint16_t) override {}
-  const std::int16_t* renderForDevice(int) override { return nullptr; }
-  void audioDevice(Device) override {}
 
  private:
   void holdAudio() override { run_.bringSoundUp(); }

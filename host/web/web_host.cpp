@@ -240,7 +240,12 @@ void WebHost::traceLine(std::string_view kind, std::string_view detail) {
   periwoxs_page_trace(line.c_str());
 }
 
-std::string WebHost::pageDigestNow() const { return pageDigest(indices_, palette_); }
+void WebHost::traceStep(std::string_view step, std::string_view detail) {
+  traceLine(step, detail);
+  const std::string digest =
+      std::to_string(now_us() / usPerMs) + "\t" + std::string(step) + "\t" + pageDigest(indices_, palette_);
+  periwoxs_page_digest(digest.c_str());
+}
 
 void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line).c_str()); }
 

@@ -89,12 +89,6 @@ class WebHost : public HostBase {
   // A gamepad button of the standard layout (`index` in Gamepad.buttons)
   // went down or up.
   void padButton(int index, bool down);
-  // Samples for the audio device: `count` more, made now. Null without sound.
-  virtual const std::int16_t* renderForDevice(int count) = 0;
-  // The device's state: stopped (the clock keeps the sound going), running
-  // (its requests do), or starting again (the sound waits for it).
-  enum class Device { stopped, running, starting };
-  virtual void audioDevice(Device state) = 0;
   // The frame of the next animation frame of the page.
   void drawPending();
 
@@ -123,10 +117,10 @@ class WebHost : public HostBase {
 
   // A trace line, kept by the page (a test reads it), in ms since the start.
   void traceLine(std::string_view kind, std::string_view detail);
-  // The digest of the page as last presented.
-  std::string pageDigestNow() const;
+  // The trace line of a step entered, and the digest of the page then.
+  void traceStep(std::string_view step, std::string_view detail);
   // Hands the thread to the browser for `wait_ms` (0: just its turn); the wait
-  // ends early at new input or at the audio device's next request.
+  // ends early at new input or at the audio device's next report.
   enum class WakeOn { never = 0, input = 1, sound = 2 };
   void wait(double wait_ms, WakeOn wakeOn);
   // Gives the browser its turn when the program has run long without one.

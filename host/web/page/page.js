@@ -85,6 +85,7 @@
     trace: [],
     digests: [],
     warnings: [],
+    recording: '',  // a played run's recording, as it goes
     narration: [],  // every message of the narration, also while the switch is off
     fedChunks: [],
     audio: { started: false, kind: null, taken: 0, sent: 0, underruns: 0, contextState: null, pauses: 0,
@@ -246,10 +247,12 @@
     gain: null,
     worklet: null,
     processor: null,
+    queue: null,           // the script processor's samples (the worklet keeps its own)
     starting: null,
     sent: 0,
     taken: 0,
-    silentRun: 0,          // samples of silence made in a row
+    silentRun: 0,          // samples of silence posted in a row
+    silentSince: 0,        // when the silence began (page time, ms)
     pausedForSilence: false,
     suspending: null,
 
@@ -314,55 +317,75 @@
       return this.starting;
     },
 
+    // The device played more: its report.
+    played(taken, underruns) {
+      if (taken < this.taken) return;  // from before a flush
+      this.taken = taken;
+      hooks.audio.taken = taken;
+      if (underruns > hooks.audio.underruns && !document.hidden) {
+        lead.visible = Math.min(lead.most, lead.visible + 256);
+        this.configure();
+      }
+      hooks.audio.underruns = underruns;
+      page.wake(2);
+    },
+
     connectWorklet() {
       this.worklet = new AudioWorkletNode(this.context, 'periwoxs-feed', {
         numberOfInputs: 0,
         numberOfOutputs: 1,
         outputChannelCount: [1],
       });
-      this.worklet.port.onmessage = (event) => {
-        if (event.data.taken < this.taken) return;  // from before a flush
-        this.taken = event.data.taken;
-        hooks.audio.taken = this.taken;
-        if (event.data.underruns > hooks.audio.underruns && !document.hidden) {
-          lead.visible = Math.min(lead.most, lead.visible + 256);
-        }
-        hooks.audio.underruns = event.data.underruns;
-        hooks.audio.lead = lead.visible;
-        this.topUp();
-      };
+      this.worklet.port.onmessage = (event) => this.played(event.data.taken, event.data.underruns);
       this.worklet.connect(this.gain);
       hooks.audio.kind = 'worklet';
+      this.configure();
     },
 
     connectProcessor() {
+      this.queue = new PeriwoxsQueue();
       this.processor = this.context.createScriptProcessor(1024, 0, 1);
       this.processor.onaudioprocess = (event) => {
-        const out = event.outputBuffer.getChannelData(0);
-        const samples = page.scripted ? null : page.render(out.length);
-        for (let i = 0; i < out.length; ++i) out[i] = samples ? samples[i] / 32768 : 0;
-        this.taken += out.length;
-        hooks.audio.taken = this.taken;
+        this.queue.fill(event.outputBuffer.getChannelData(0));
+        this.played(this.queue.taken, this.queue.underruns);
       };
       this.processor.connect(this.gain);
       hooks.audio.kind = 'script-processor';
+      this.configure();
+    },
+
+    // How much the device keeps queued: a played run's sound comes as the
+    // game's time moves, so the device holds a little back against the
+    // page's thread being held up; a scripted run's comes faster than real
+    // time and is played as it comes.
+    configure() {
+      const settings = page.scripted
+        ? { lead: 0, most: 48000 * 4 }
+        : { lead: document.hidden ? lead.hidden : lead.visible, most: 2 * lead.hidden };
+      hooks.audio.lead = settings.lead;
+      if (this.worklet) this.worklet.port.postMessage(settings);
+      if (this.queue) this.queue.configure(settings);
+    },
+
+    flush() {
+      if (this.worklet) this.worklet.port.postMessage('flush');
+      if (this.queue) this.queue.flush();
     },
 
     stateChanged() {
       hooks.audio.contextState = this.context ? this.context.state : null;
-      const running = Boolean(this.running());
-      if (running) {
+      if (this.running()) {
         hooks.audio.started = true;
         soundHint.hidden = true;
       }
-      if (this.pausedForSilence && !running) return;  // the host keeps the sound by the clock meanwhile
-      page.audioDevice(running ? 1 : 0);
-      if (running) this.topUp();
     },
 
-    // A second of silence pauses the device: a running audio graph costs
-    // CPU even when it plays nothing. The next sound starts it again.
-    noteSilence(samples) {
+    // The sound of a played run, as the game makes it. Before the device
+    // runs nothing is heard. A second of nothing but silence pauses the
+    // device (a running audio graph costs CPU even when it plays nothing);
+    // the next sound starts it again.
+    play(samples) {
+      if (!this.pausedForSilence && !this.running()) return;
       let silent = true;
       for (let i = 0; i < samples.length; ++i) {
         if (samples[i] !== 0) {
@@ -370,64 +393,49 @@
           break;
         }
       }
-      this.silentRun = silent ? this.silentRun + samples.length : 0;
-      if (this.silentRun < 48000 || this.pausedForSilence || page.scripted) return;
+      const now = performance.now();
+      if (!silent) {
+        this.silentRun = 0;
+        if (this.pausedForSilence) this.resumeAfterSilence();
+      } else {
+        if (this.silentRun === 0) this.silentSince = now;
+        this.silentRun += samples.length;
+        if (this.pausedForSilence) return;
+        // A second of silence made, or a second gone by with nothing but
+        // silence (a game that only waits for a key makes little of it).
+        if (this.silentRun >= 48000 || now - this.silentSince >= 1000) {
+          this.pauseForSilence();
+          return;
+        }
+      }
+      this.post(samples.slice());
+    },
+
+    pauseForSilence() {
       this.pausedForSilence = true;
       hooks.audio.pauses += 1;
-      page.audioDevice(0);
-      if (this.worklet) this.worklet.port.postMessage('flush');  // what is queued is silence
+      this.flush();  // what is queued is silence
       this.suspending = this.context.suspend().then(() => this.stateChanged(), () => {});
     },
 
     resumeAfterSilence() {
-      if (!this.pausedForSilence) return;
       this.pausedForSilence = false;
-      this.silentRun = 0;
       const asked = performance.now();
-      page.audioDevice(2);  // the sound waits for the device
-      // What is still queued is silence: it goes, so the new sound is heard at once.
-      if (this.worklet) this.worklet.port.postMessage('flush');
-      let settled = false;
-      const started = () => {
-        if (settled) return;
-        settled = true;
-        hooks.audio.lastStartMs = performance.now() - asked;
-        this.stateChanged();
-      };
-      // After the pause has taken effect, never across it.
+      // After the pause has taken effect, never across it. The sound posted
+      // meanwhile waits in the queue.
       (this.suspending || Promise.resolve())
         .then(() => this.context.resume())
-        .then(started, started);
-      setTimeout(() => {
-        if (settled) return;
-        // Not started in time: the clock keeps the sound going, and the next
-        // sound tries again.
-        settled = true;
-        this.pausedForSilence = true;
-        page.audioDevice(0);
-      }, 250);
-    },
-
-    // Keeps the worklet's queue at the lead: a played run makes the samples
-    // as the device takes them.
-    topUp() {
-      if (!this.worklet || page.scripted || this.pausedForSilence || !this.running()) return;
-      const want = document.hidden ? lead.hidden : lead.visible;
-      const need = want - (this.sent - this.taken);
-      if (need <= 0) return;
-      const count = Math.ceil(need / 128) * 128;
-      const samples = page.render(count);
-      if (!samples) return;
-      const chunk = samples.slice();
-      this.post(chunk.slice());
-      this.noteSilence(chunk);
-      page.wake(2);
+        .then(() => {
+          hooks.audio.lastStartMs = performance.now() - asked;
+          this.stateChanged();
+        }, () => {});
     },
 
     post(chunk) {
       this.sent += chunk.length;
       hooks.audio.sent = this.sent;
-      this.worklet.port.postMessage(chunk, [chunk.buffer]);
+      if (this.worklet) this.worklet.port.postMessage(chunk, [chunk.buffer]);
+      else if (this.queue) this.queue.push(chunk);
     },
   };
   volume.addEventListener('input', () => {
@@ -442,7 +450,7 @@
   for (const kind of ['keydown', 'pointerdown', 'touchend']) {
     window.addEventListener(kind, () => audio.start(), { capture: true, passive: true });
   }
-  document.addEventListener('visibilitychange', () => audio.topUp());
+  document.addEventListener('visibilitychange', () => audio.configure());
 
   // ---- narration -------------------------------------------------------------------------
 
@@ -525,10 +533,12 @@
     attach(host, scripted) {
       this.host = host;
       this.scripted = scripted;
+      // A scripted run is no game played here: there is nothing to save.
+      document.getElementById('save-game').hidden = scripted;
       if (!host && hooks.state === 'running') hooks.state = 'stopped';  // the page's program could not start
       if (host) {
         hooks.state = 'running';
-        this.audioDevice(audio.running() && !audio.pausedForSilence ? 1 : 0);
+        audio.configure();
         narration.switched(false);
         pads.told = null;  // a new program: told again at the next poll
         pads.start();
@@ -584,25 +594,19 @@
       requestAnimationFrame(() => setTimeout(makeFavicon, 0));
     },
 
-    render(count) {
-      if (!this.host) return null;
-      const at = Module._periwoxs_render(this.host, count);
-      if (!at) return null;
-      return Module.HEAP16.subarray(at >> 1, (at >> 1) + count);
-    },
-
-    audioDevice(state) {
-      if (this.host) Module._periwoxs_audio_device(this.host, state);
-    },
-
-    soundWanted() {
-      audio.resumeAfterSilence();
-    },
-
     feed(samples) {
       const chunk = samples.slice();
       hooks.fedChunks.push(chunk);
-      if (audio.worklet) audio.post(chunk.slice());
+      audio.post(chunk.slice());
+    },
+
+    play(samples) {
+      audio.play(samples);
+    },
+
+    recording(text, fresh) {
+      if (fresh) hooks.recording = '';
+      hooks.recording += text;
     },
 
     snapshot(name) {
@@ -870,6 +874,28 @@
         console.warn('the page is not kept for offline play: ' + error.message);
       });
   }
+
+  // "save this game": the recording of the game played here, so far (or of
+  // the last one, once it ended), as a download named for when it was saved.
+  const saveGame = document.getElementById('save-game');
+  function recordingName(date) {
+    const two = (n) => String(n).padStart(2, '0');
+    return 'periwoxs-' + date.getFullYear() + '-' + two(date.getMonth() + 1) + '-' + two(date.getDate()) + '-' +
+           two(date.getHours()) + two(date.getMinutes()) + two(date.getSeconds()) + '.rec';
+  }
+  saveGame.addEventListener('click', () => {
+    if (!hooks.recording) {
+      showStatus('there is no game to save yet');
+      return;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([hooks.recording], { type: 'text/plain' }));
+    link.download = recordingName(new Date());
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  });
 
   // A recording replayed from a file (the button, or a file dropped on the
   // picture): the page starts again with it, as a scripted run.
