@@ -12,7 +12,8 @@
 // browser's own input events: a key, a click and a tap stop the die, the right
 // button gives up, "N" shows the credits and "play again" starts a new run.
 // A recording given to the page's replay button replays to the headless
-// host's trace and page digests.
+// host's trace and page digests; the played run's own recording, saved with
+// "save this game", replays headless and on the page to its trace and digests.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -248,43 +249,95 @@ async function scriptedCase(caseName, { checkSound }) {
 // A game recorded headless (--record), given to the page's "replay a
 // recording" button: the page replays it, with the recording's SPEED and time
 // of day, to the trace and page digests of its headless replay, line for line.
-async function recordedReplay() {
-  console.log('a recording replayed from a file');
-  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-recording-'));
+// A folder with the game and its companion to run headless in.
+function headlessFolder(name) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), name));
   fs.cpSync(runDir, work, { recursive: true });
-  fs.copyFileSync(path.join(replays, 'two_players', 'SPEED'), path.join(work, 'SPEED'));
-  const headless = (args) => {
-    const run = spawnSync('./periwoxs', ['--headless', ...args], { cwd: work, encoding: 'utf8', timeout: 120000 });
-    if (run.status !== 0) throw new Error(`periwoxs ${args.join(' ')} failed (${run.status}): ${run.stderr}`);
+  return {
+    work,
+    run(args) {
+      const run = spawnSync('./periwoxs', ['--headless', ...args], { cwd: work, encoding: 'utf8', timeout: 120000 });
+      if (run.status !== 0) throw new Error(`periwoxs ${args.join(' ')} failed (${run.status}): ${run.stderr}`);
+    },
+    lines(file) {
+      return fs.readFileSync(path.join(work, file), 'utf8').split('\n').filter((line) => line !== '');
+    },
   };
-  headless(['--script', path.join(replays, 'two_players', 'script'), '--record', 'game.rec']);
-  // Replayed where SPEED says otherwise: the recording's own counts.
-  fs.writeFileSync(path.join(work, 'SPEED'), '1\n');
-  headless(['--script', 'game.rec', '--trace', 'trace.txt', '--digests', 'digests.txt']);
-  const lines = (file) => fs.readFileSync(path.join(work, file), 'utf8').split('\n').filter((line) => line !== '');
+}
 
+// Whether the page's lines of `what` are the headless host's, line for line.
+function sameLines(what, mine, reference) {
+  const same = reference.length > 20 && mine.length === reference.length &&
+               mine.every((line, i) => line === reference[i]);
+  if (!check(same, `${what} (${mine.length} lines, headless ${reference.length})`)) {
+    const at = mine.findIndex((line, i) => line !== reference[i]);
+    console.log(`    first difference at line ${at + 1}: page ${JSON.stringify(mine[at])}, ` +
+                `headless ${JSON.stringify(reference[at])}`);
+  }
+}
+
+// The recording `file` given to the page's replay button: the page replays
+// it to the trace and digests `reference` ({ trace, digests }).
+async function replayOnThePage(file, reference, what) {
   const page = await openPage('');
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#replay')]);
-  await Promise.all([page.waitForNavigation(), chooser.accept([path.join(work, 'game.rec')])]);
+  await Promise.all([page.waitForNavigation(), chooser.accept([file])]);
   if (await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
-                    'the recording replayed in the page ends')) {
+                    `${what} replayed in the page ends`)) {
     const result = await page.evaluate(() => ({ trace: window.periwoxs.trace, digests: window.periwoxs.digests,
                                                 warnings: window.periwoxs.warnings }));
-    check(result.warnings.length === 0, 'the replay: no warnings, got ' + JSON.stringify(result.warnings));
-    for (const [what, mine, reference] of [['trace', result.trace, lines('trace.txt')],
-                                           ['digests', result.digests, lines('digests.txt')]]) {
-      const same = reference.length > 20 && mine.length === reference.length &&
-                   mine.every((line, i) => line === reference[i]);
-      if (!check(same, `the replay's ${what} equals the headless replay's (${mine.length} lines)`)) {
-        const at = mine.findIndex((line, i) => line !== reference[i]);
-        console.log(`    first difference at line ${at + 1}: page ${JSON.stringify(mine[at])}, ` +
-                    `headless ${JSON.stringify(reference[at])}`);
-      }
-    }
+    check(result.warnings.length === 0, `${what} replayed: no warnings, got ` + JSON.stringify(result.warnings));
+    sameLines(`${what} replayed in the page: the trace`, result.trace, reference.trace);
+    sameLines(`${what} replayed in the page: the digests`, result.digests, reference.digests);
     console.log(`  ${result.trace.length} trace lines, ${result.digests.length} digests`);
   }
   await page.close();
-  fs.rmSync(work, { recursive: true, force: true });
+}
+
+async function recordedReplay() {
+  console.log('a recording replayed from a file');
+  const headless = headlessFolder('periwoxs-web-recording-');
+  fs.copyFileSync(path.join(replays, 'two_players', 'SPEED'), path.join(headless.work, 'SPEED'));
+  headless.run(['--script', path.join(replays, 'two_players', 'script'), '--record', 'game.rec']);
+  // Replayed where SPEED says otherwise: the recording's own counts.
+  fs.writeFileSync(path.join(headless.work, 'SPEED'), '1\n');
+  headless.run(['--script', 'game.rec', '--trace', 'trace.txt', '--digests', 'digests.txt']);
+  await replayOnThePage(path.join(headless.work, 'game.rec'),
+                        { trace: headless.lines('trace.txt'), digests: headless.lines('digests.txt') },
+                        'a headless recording');
+  fs.rmSync(headless.work, { recursive: true, force: true });
+}
+
+// The game just played on `page`, as it recorded it: "save this game" saves
+// the recording; replayed headless it gives the page's trace and digests line
+// for line, and replayed on the page the same again.
+async function playedGameReplays(page) {
+  const played = await page.evaluate(() => ({ recording: window.periwoxs.recording, trace: window.periwoxs.trace,
+                                              digests: window.periwoxs.digests }));
+  const headless = headlessFolder('periwoxs-web-played-');
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: headless.work });
+  await page.click('#save-game');
+  let saved = null;
+  for (let waited = 0; waited < 5000 && !saved; waited += 100) {
+    saved = fs.readdirSync(headless.work).find((name) => /^periwoxs-[0-9-]+\.rec$/.test(name)) || null;
+    if (!saved) await sleep(100);
+  }
+  await session.detach();
+  if (!check(saved !== null, '"save this game" downloads the recording')) return;
+  await sleep(200);  // the download written whole
+  const text = fs.readFileSync(path.join(headless.work, saved), 'utf8');
+  check(text === played.recording && text.endsWith('# end\n') && text.includes('# host: page\n'),
+        `the file saved is the page's whole recording (${text.length} bytes, ${text.split('\n').length - 1} lines)`);
+  // Replayed where SPEED says otherwise: the recording's own.
+  fs.writeFileSync(path.join(headless.work, 'SPEED'), '1\n');
+  headless.run(['--script', saved, '--trace', 'trace.txt', '--digests', 'digests.txt']);
+  const reference = { trace: headless.lines('trace.txt'), digests: headless.lines('digests.txt') };
+  sameLines('the game played on the page, replayed headless: the trace', played.trace, reference.trace);
+  sameLines('the game played on the page, replayed headless: the digests', played.digests, reference.digests);
+  await replayOnThePage(path.join(headless.work, saved), reference, 'the game played on the page');
+  console.log(`  the recording of the game played: ${text.length} bytes, ${text.split('\n').length - 1} lines`);
+  fs.rmSync(headless.work, { recursive: true, force: true });
 }
 
 // ---- a scripted run whose script is used up while a die rolls ----------------------------
@@ -433,6 +486,7 @@ async function playedRun() {
   await page.keyboard.press('Space');
   await waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('play-again').hidden, null,
                 5000, 'the credits end and "play again" shows');
+  await playedGameReplays(page);
   await page.click('#play-again');
   await entered('startUp', 2);
   const audio = await page.evaluate(() => window.periwoxs.audio);
