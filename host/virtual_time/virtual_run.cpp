@@ -177,6 +177,8 @@ void VirtualRun::drew() { lastSeen_us_ = now_us_; }
 
 std::uint64_t VirtualRun::awaitingInputOnlyFor_us() const {
   if (!lastPollOfInput_ || !idle_.isIdle(now_us_)) return 0;
+  // A sound still playing (a tune going on over a prompt) shows the time go by.
+  if (audio_ != nullptr && !audio_->idle()) return 0;
   const std::uint64_t idle_us = idle_.idleFor_us(now_us_);
   if (lastSeen_us_ && *lastSeen_us_ >= now_us_ - idle_us) return 0;
   return idle_us;

@@ -121,8 +121,8 @@ class VirtualRun {
   bool scriptUsedUp() const { return schedule_.usedUp(); }
   // How long the program has waited for input alone: idle, with nothing but
   // polls of the keys and the mouse since it went idle (no drawing, no
-  // clock), so that nothing it does shows the time go by until input comes.
-  // 0 when it does anything else.
+  // clock) and no sound playing, so that nothing shows the time go by until
+  // input comes. 0 when it does anything else.
   std::uint64_t awaitingInputOnlyFor_us() const;
 
   // The host's calls, as the program makes them. Each may end the run by

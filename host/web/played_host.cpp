@@ -141,13 +141,14 @@ void PlayedWebHost::paceTo(std::uint64_t now_us) {
   }
   // Within a millisecond of its time the run goes on (the browser's timers
   // count in whole ms); a wait that comes out late is made up by the next
-  // ones, which find the run behind. A hidden page's timers are slowed
-  // down: its waits also end at the audio device's reports, which still
-  // come every few ms while it plays.
+  // ones, which find the run behind. Input ends the wait: the run takes it
+  // at once and is a little ahead, which the next wait makes up. A hidden
+  // page's timers are slowed down: its waits also end at the audio device's
+  // reports, which still come every few ms while it plays.
   double left_ms = due_ms - now_ms;
   if (left_ms < 1) maybeYield();
-  while (left_ms >= 1) {
-    wait(left_ms, hidden() ? WakeOn::sound : WakeOn::never);
+  while (left_ms >= 1 && live_.empty()) {
+    wait(left_ms, hidden() ? WakeOn::inputOrSound : WakeOn::input);
     left_ms = due_ms - emscripten_get_now();
   }
 }

@@ -121,7 +121,7 @@ class WebHost : public HostBase {
   void traceStep(std::string_view step, std::string_view detail);
   // Hands the thread to the browser for `wait_ms` (0: just its turn); the wait
   // ends early at new input or at the audio device's next report.
-  enum class WakeOn { never = 0, input = 1, sound = 2 };
+  enum class WakeOn { never = 0, input = 1, sound = 2, inputOrSound = 3 };
   void wait(double wait_ms, WakeOn wakeOn);
   // Gives the browser its turn when the program has run long without one.
   void maybeYield();

@@ -251,8 +251,7 @@
     starting: null,
     sent: 0,
     taken: 0,
-    silentRun: 0,          // samples of silence posted in a row
-    silentSince: 0,        // when the silence began (page time, ms)
+    lastSound: 0,          // when sound other than silence was last posted (page time, ms)
     pausedForSilence: false,
     suspending: null,
 
@@ -294,6 +293,7 @@
         this.context = null;
         return (this.starting = Promise.resolve());
       }
+      this.lastSound = performance.now();
       this.gain = this.context.createGain();
       this.gain.connect(this.context.destination);
       this.applyLevel();
@@ -327,6 +327,7 @@
         this.configure();
       }
       hooks.audio.underruns = underruns;
+      this.pauseIfSilent();
       page.wake(2);
     },
 
@@ -393,22 +394,20 @@
           break;
         }
       }
-      const now = performance.now();
       if (!silent) {
-        this.silentRun = 0;
+        this.lastSound = performance.now();
         if (this.pausedForSilence) this.resumeAfterSilence();
-      } else {
-        if (this.silentRun === 0) this.silentSince = now;
-        this.silentRun += samples.length;
-        if (this.pausedForSilence) return;
-        // A second of silence made, or a second gone by with nothing but
-        // silence (a game that only waits for a key makes little of it).
-        if (this.silentRun >= 48000 || now - this.silentSince >= 1000) {
-          this.pauseForSilence();
-          return;
-        }
+      } else if (this.pausedForSilence) {
+        return;
       }
       this.post(samples.slice());
+    },
+
+    // At each report of the device: a second since the last sound (silence
+    // made, or none at all while the game waits) pauses it.
+    pauseIfSilent() {
+      if (page.scripted || this.pausedForSilence || !this.running()) return;
+      if (performance.now() - this.lastSound >= 1000) this.pauseForSilence();
     },
 
     pauseForSilence() {
