@@ -35,9 +35,9 @@ void periwoxs_page_snapshot(const char* name);
 void periwoxs_page_trace(const char* line);
 void periwoxs_page_digest(const char* line);
 
-// Played runs: the next text of the run's recording; `fresh`: a new
-// recording starts (with this text).
-void periwoxs_page_recording(const char* text, int fresh);
+// Played runs: the next text of the run's recording. `start`: 0 more of it,
+// 1 a new recording starts with it, 2 no recording is made (one is watched).
+void periwoxs_page_recording(const char* text, int start);
 
 // A line for the user.
 void periwoxs_page_warn(const char* line);

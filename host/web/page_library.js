@@ -34,8 +34,8 @@ mergeInto(LibraryManager.library, {
     Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
   },
 
-  periwoxs_page_recording: function (text, fresh) {
-    Module.page.recording(UTF8ToString(text), fresh !== 0);
+  periwoxs_page_recording: function (text, start) {
+    Module.page.recording(UTF8ToString(text), start);
   },
 
   periwoxs_page_snapshot: function (name) {

@@ -57,7 +57,15 @@ WebSetup setupFromPage(std::string& error) {
     error = loaded.error + ": the game is played without it";
     return setup;
   }
+  // A recording to watch is played back at its pace; only a recording is.
+  setup.watch = setting("watch").has_value();
+  if (setup.watch && !loaded.recorded) {
+    error = notARecording(name) + ": the game is played instead";
+    setup.watch = false;
+    return setup;
+  }
   if (loaded.recorded) {
+    setup.ownSpeedText = setup.speedText;
     const FileContents& speed = loaded.recorded->speed;
     setup.speedText = speed.status == FileStatus::ok ? std::string(speed.bytes.begin(), speed.bytes.end()) : "";
     setup.scriptName = name;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the page sets for a run: the SPEED file's contents (the build's
-// default, or the page's ?speed=), and for a scripted run (the test hook) the
-// script text and the time of day at the start.
+// default, or the page's ?speed=), for a scripted run (the test hook) the
+// script text and the time of day at the start, and a recording to watch.
 #pragma once
 
 #include <string>

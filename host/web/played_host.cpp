@@ -36,9 +36,9 @@ ClockReading timeOfDayNow() {
 
 }  // namespace
 
-PlayedWebHost::PlayedWebHost(WebSetup setup) : WebHost(std::move(setup), false) { startRun(); }
+PlayedWebHost::PlayedWebHost(WebSetup setup) : WebHost(std::move(setup), false) { startRun(this->setup().watch); }
 
-void PlayedWebHost::startRun() {
+void PlayedWebHost::startRun(bool watch) {
   GameTimeRun::Hooks hooks;
   hooks.takeLive = [this](std::vector<LiveEvent>& events) {
     events.insert(events.end(), live_.begin(), live_.end());
@@ -46,19 +46,25 @@ void PlayedWebHost::startRun() {
   };
   hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
   hooks.play = [this](std::span<const std::int16_t> samples) { play(samples); };
-  const ClockReading startTime = timeOfDayNow();
-  run_ = std::make_unique<GameTimeRun>(GameTimeRun::Mode::live, startTime, std::vector<ScriptEvent>{}, ResumeState{},
+  const ClockReading startTime = watch ? setup().startTime : timeOfDayNow();
+  run_ = std::make_unique<GameTimeRun>(watch ? GameTimeRun::Mode::replay : GameTimeRun::Mode::live, startTime,
+                                       watch ? *setup().script : std::vector<ScriptEvent>{}, ResumeState{},
                                        std::move(hooks));
+  watching_ = watch;
 
-  RecordingHeader header;
-  header.version = std::string(gameVersion());
-  header.startTime = startTime;
-  header.speed.status = FileStatus::ok;
-  header.speed.bytes.assign(setup().speedText.begin(), setup().speedText.end());
-  header.host = "page";
-  periwoxs_page_recording("", 1);
-  recorder_ = std::make_unique<Recorder>();
-  recorder_->openLines([](std::string_view text) { periwoxs_page_recording(std::string(text).c_str(), 0); }, header);
+  periwoxs_page_recording("", watch ? 2 : 1);
+  recorder_.reset();
+  if (!watch) {
+    RecordingHeader header;
+    header.version = std::string(gameVersion());
+    header.startTime = startTime;
+    header.speed.status = FileStatus::ok;
+    header.speed.bytes.assign(speedText().begin(), speedText().end());
+    header.host = "page";
+    recorder_ = std::make_unique<Recorder>();
+    recorder_->openLines([](std::string_view text) { periwoxs_page_recording(std::string(text).c_str(), 0); },
+                         header);
+  }
   run_->setOutputs(recorder_.get(), nullptr, nullptr);
 
   live_.clear();
@@ -69,10 +75,12 @@ void PlayedWebHost::startRun() {
 
 bool PlayedWebHost::playAgain() {
   // The recording holds the whole run: it ends here.
-  recorder_->end();
+  if (recorder_) recorder_->end();
   flushSound();
   periwoxs_page_await_play_again();
-  startRun();
+  // After watching, a game of the player's own, with the page's SPEED.
+  if (watching_) setSpeedText(setup().ownSpeedText);
+  startRun(false);
   return true;
 }
 

@@ -7,6 +7,11 @@
 // goes to the run's recording at that time: a recording the page keeps, that
 // the player can save, and that replays the same game in any host.
 //
+// A recording watched (the page's replay) is played back the same way: its
+// events take effect at their times, with its time of day and SPEED, and
+// the player can only stop watching (Esc), after which the page offers a
+// game of their own.
+//
 // The sound is made up to the game's time and handed to the audio device as
 // it is made; the device never holds the game up. A program that only waits
 // for a key lets the real time run ahead (nothing it does shows the time go
@@ -51,15 +56,16 @@ class PlayedWebHost final : public WebHost {
   bool playAgain() override;
   void typed(std::span<const BiosKey> strokes) override;
 
-  // A new run from the start: the game's time at 0, the time of day now,
-  // a new recording.
-  void startRun();
+  // A new run from the start: the game's time at 0; played, the time of
+  // day now and a new recording; watched, the recording's.
+  void startRun(bool watch);
   void paceTo(std::uint64_t now_us);
   void play(std::span<const std::int16_t> samples);
   void flushSound();
 
   std::unique_ptr<GameTimeRun> run_;
-  std::unique_ptr<Recorder> recorder_;
+  std::unique_ptr<Recorder> recorder_;  // null while watching
+  bool watching_ = false;
 
   // The input that came since the run last took it.
   std::vector<LiveEvent> live_;

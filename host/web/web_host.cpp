@@ -32,7 +32,7 @@ std::uint32_t rgbaPixel(Rgb colour) {
 
 std::unique_ptr<WebHost> makeWebHost(WebSetup setup) {
   std::unique_ptr<WebHost> made;
-  if (setup.script) {
+  if (setup.script && !setup.watch) {
     made = std::make_unique<ScriptedWebHost>(std::move(setup));
   } else {
     made = std::make_unique<PlayedWebHost>(std::move(setup));
@@ -41,7 +41,8 @@ std::unique_ptr<WebHost> makeWebHost(WebSetup setup) {
   return made;
 }
 
-WebHost::WebHost(WebSetup setup, bool scripted) : setup_(std::move(setup)), scripted_(scripted) {
+WebHost::WebHost(WebSetup setup, bool scripted)
+    : setup_(std::move(setup)), speedText_(setup_.speedText), scripted_(scripted) {
   lastYield_ms_ = emscripten_get_now();
   indices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   rgba_.assign(indices_.size() * 4, 0);
@@ -220,7 +221,7 @@ FileStatus WebHost::readFile(std::string_view name, const FilePieces& take) {
   // The page's files are short texts, handed over in one piece.
   std::string_view contents;
   if (name == "SPEED") {
-    contents = setup_.speedText;
+    contents = speedText_;
   } else if (programs_.find(name) != programs_.end()) {
     // The companion is part of the page: it opens, and a hand-off runs it.
     contents = "part of this page";

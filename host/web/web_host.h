@@ -9,8 +9,10 @@
 // the page stays live and a waiting program costs next to nothing.
 //
 // Two kinds of run, each a host of its own on this one's page parts:
-//   - played (PlayedWebHost): wall-clock time, input from the page, the
-//     sound fed to the audio worklet as it asks for it;
+//   - played (PlayedWebHost): the game's own time kept up with by the real
+//     time, input from the page, recorded as it goes, the sound handed to
+//     the audio device as it is made; a recording watched is played back
+//     the same way, at its pace;
 //   - scripted (ScriptedWebHost, a test hook): the headless host's run in
 //     virtual time, by the same driver, so a script gives the same pictures,
 //     trace and samples as on the headless host; the page gives the browser
@@ -45,7 +47,9 @@ namespace host::web {
 
 struct WebSetup {
   std::string speedText;                           // the SPEED file's contents
-  std::optional<std::vector<ScriptEvent>> script;  // a scripted run
+  std::optional<std::vector<ScriptEvent>> script;  // a scripted run, or the recording watched
+  bool watch = false;                              // the script is a recording played back at its pace
+  std::string ownSpeedText;                        // watching: the page's own SPEED, for a game after it
   std::string scriptName = "script";               // for messages about the script
   ClockReading startTime{12, 0, 0, 0};             // scripted: the time of day at the start
   std::string note;                                // a warning for the start (a recording cut short)
@@ -100,6 +104,9 @@ class WebHost : public HostBase {
   WebHost(WebSetup setup, bool scripted);
 
   const WebSetup& setup() const { return setup_; }
+  // The SPEED file's contents the program reads.
+  const std::string& speedText() const { return speedText_; }
+  void setSpeedText(std::string text) { speedText_ = std::move(text); }
   bool hidden() const { return hidden_; }
   std::int16_t mouseX() const { return mouseX_; }
   std::int16_t mouseY() const { return mouseY_; }
@@ -133,6 +140,7 @@ class WebHost : public HostBase {
   void showStatus();
 
   WebSetup setup_;
+  std::string speedText_;
   bool scripted_;
   std::map<std::string, Program, std::less<>> programs_;
   double lastYield_ms_ = 0;

@@ -247,8 +247,9 @@ async function scriptedCase(caseName, { checkSound }) {
 // ---- a recording replayed from a file ------------------------------------------------------
 
 // A game recorded headless (--record), given to the page's "replay a
-// recording" button: the page replays it, with the recording's SPEED and time
-// of day, to the trace and page digests of its headless replay, line for line.
+// recording" button: the page plays it back at its pace, with the
+// recording's SPEED and time of day, to the trace and page digests of its
+// headless replay, line for line; Esc stops watching.
 // A folder with the game and its companion to run headless in.
 function headlessFolder(name) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), name));
@@ -276,20 +277,47 @@ function sameLines(what, mine, reference) {
   }
 }
 
-// The recording `file` given to the page's replay button: the page replays
-// it to the trace and digests `reference` ({ trace, digests }).
-async function replayOnThePage(file, reference, what) {
+// The recording `file` given to the page's replay button: the page plays it
+// back at its pace to the trace and digests `reference` ({ trace, digests }).
+// With `stopAtMs`, Esc stops watching then (a key before it counts for
+// nothing): the trace is the reference's up to there.
+async function replayOnThePage(file, reference, what, stopAtMs = null) {
   const page = await openPage('');
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#replay')]);
   await Promise.all([page.waitForNavigation(), chooser.accept([file])]);
+  const started = Date.now();
+  if (stopAtMs !== null) {
+    await sleep(stopAtMs / 2);
+    await page.keyboard.press('Space');
+    await sleep(stopAtMs / 2);
+    await page.keyboard.press('Escape');
+  }
   if (await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
                     `${what} replayed in the page ends`)) {
+    const took = Date.now() - started;
     const result = await page.evaluate(() => ({ trace: window.periwoxs.trace, digests: window.periwoxs.digests,
-                                                warnings: window.periwoxs.warnings }));
+                                                warnings: window.periwoxs.warnings, recording: window.periwoxs.recording,
+                                                saveShown: !document.getElementById('save-game').hidden }));
     check(result.warnings.length === 0, `${what} replayed: no warnings, got ` + JSON.stringify(result.warnings));
-    sameLines(`${what} replayed in the page: the trace`, result.trace, reference.trace);
-    sameLines(`${what} replayed in the page: the digests`, result.digests, reference.digests);
-    console.log(`  ${result.trace.length} trace lines, ${result.digests.length} digests`);
+    check(result.recording === "" && !result.saveShown,
+          `${what} watched: nothing recorded (${result.recording.length} bytes), nothing to save (${result.saveShown})`);
+    if (stopAtMs === null) {
+      sameLines(`${what} replayed in the page: the trace`, result.trace, reference.trace);
+      sameLines(`${what} replayed in the page: the digests`, result.digests, reference.digests);
+      const gameMs = Number(reference.trace[reference.trace.length - 1].split('\t')[0]);
+      check(took >= 0.9 * gameMs, `${what} watched at its pace: ${took} ms for ${gameMs} ms of the game`);
+      console.log(`  ${result.trace.length} trace lines, ${result.digests.length} digests; ` +
+                  `watched in ${took} ms for ${gameMs} ms of the game`);
+    } else {
+      // The run ends where Esc stopped it: its last line is the end.
+      const lines = result.trace.slice(0, -1);
+      const last = result.trace[result.trace.length - 1] || '';
+      check(lines.length > 3 && lines.length < reference.trace.length &&
+            lines.every((line, i) => line === reference.trace[i]) && last.split('\t')[1] === 'end',
+            `Esc stops watching ${what} after ${lines.length} of its ${reference.trace.length} trace lines ` +
+            `(last ${JSON.stringify(last)})`);
+      check(took < stopAtMs + 3000, `Esc stops watching at once (ended ${took} ms after the start)`);
+    }
   }
   await page.close();
 }
@@ -302,9 +330,9 @@ async function recordedReplay() {
   // Replayed where SPEED says otherwise: the recording's own counts.
   fs.writeFileSync(path.join(headless.work, 'SPEED'), '1\n');
   headless.run(['--script', 'game.rec', '--trace', 'trace.txt', '--digests', 'digests.txt']);
-  await replayOnThePage(path.join(headless.work, 'game.rec'),
-                        { trace: headless.lines('trace.txt'), digests: headless.lines('digests.txt') },
-                        'a headless recording');
+  const reference = { trace: headless.lines('trace.txt'), digests: headless.lines('digests.txt') };
+  await replayOnThePage(path.join(headless.work, 'game.rec'), reference, 'a headless recording');
+  await replayOnThePage(path.join(headless.work, 'game.rec'), reference, 'a headless recording', 3000);
   fs.rmSync(headless.work, { recursive: true, force: true });
 }
 

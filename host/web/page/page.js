@@ -26,13 +26,14 @@
   // ?narrate=1 or 0 (the narrate switch for this visit) and the test hook's
   // ?script=URL and ?time=HH:MM:SS.hh. Anything else, or a value that is no
   // good, gets a short note and the default.
-  const options = ['speed', 'narrate', 'script', 'time'];
+  const options = ['speed', 'narrate', 'script', 'time', 'replay'];
   const notes = [];
   const settings = {
     speed: document.documentElement.dataset.speed || '',
     script: null,
     scriptName: null,
     time: null,
+    watch: null,
   };
   const shown = (text) => (text.length > 24 ? text.slice(0, 24) + '...' : text);
   for (const name of new Set(params.keys())) {
@@ -276,7 +277,14 @@
     // Starts the sound: called on the first key or tap (browsers start
     // audio only on a gesture), or at load for a scripted run.
     start() {
-      if (this.starting) return this.starting;
+      if (this.starting) {
+        // A graph started without a gesture (a recording watched) may have
+        // been left suspended by the browser: the gesture resumes it.
+        if (this.context && this.context.state === 'suspended' && !this.pausedForSilence) {
+          this.context.resume().catch(() => {});
+        }
+        return this.starting;
+      }
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) {
         soundHint.textContent = 'This browser has no Web Audio: the game plays silently.';
@@ -533,7 +541,7 @@
       this.host = host;
       this.scripted = scripted;
       // A scripted run is no game played here: there is nothing to save.
-      document.getElementById('save-game').hidden = scripted;
+      if (scripted) document.getElementById('save-game').hidden = true;
       if (!host && hooks.state === 'running') hooks.state = 'stopped';  // the page's program could not start
       if (host) {
         hooks.state = 'running';
@@ -603,8 +611,13 @@
       audio.play(samples);
     },
 
-    recording(text, fresh) {
-      if (fresh) hooks.recording = '';
+    // The recording of the game played: more of it (0), a new one (1), or
+    // none while a recording is watched (2).
+    recording(text, start) {
+      if (start !== 0) {
+        hooks.recording = '';
+        document.getElementById('save-game').hidden = start === 2;
+      }
       hooks.recording += text;
     },
 
@@ -897,7 +910,8 @@
   });
 
   // A recording replayed from a file (the button, or a file dropped on the
-  // picture): the page starts again with it, as a scripted run.
+  // picture): the page starts again with it and plays it back at its pace,
+  // with its sound.
   const replayKey = 'periwoxs.replay';
   function replayFile(file) {
     if (!file) return;
@@ -941,8 +955,10 @@
   if (replaying) {
     settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
     settings.script = sessionStorage.getItem(replayKey);
-    soundHint.hidden = true;
-    // The audio graph starts first where the browser allows it.
+    settings.watch = '1';
+    showStatus('watching ' + shown(settings.scriptName) + ': Esc stops watching');
+    // The audio graph starts first where the browser allows it; where it
+    // does not, the hint stays until a key or tap.
     const started = audio.start();
     const waitAtMost = new Promise((resolve) => setTimeout(resolve, 1000));
     Promise.race([started, waitAtMost]).then(loadGame);
