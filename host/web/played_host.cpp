@@ -62,8 +62,7 @@ void PlayedWebHost::startRun(bool watch) {
     header.speed.bytes.assign(speedText().begin(), speedText().end());
     header.host = "page";
     recorder_ = std::make_unique<Recorder>();
-    recorder_->openLines([](std::string_view text) { periwoxs_page_recording(std::string(text).c_str(), 0); },
-                         header);
+    recorder_->openLines([](std::string_view text) { periwoxs_page_recording(std::string(text).c_str(), 0); }, header);
   }
   run_->setOutputs(recorder_.get(), nullptr, nullptr);
 
