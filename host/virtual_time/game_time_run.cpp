@@ -125,8 +125,13 @@ void GameTimeRun::advanced(std::uint64_t now_us) {
 
 void GameTimeRun::writeLine(const LineOut& out, std::string_view kind, std::string_view detail) {
   if (!out) return;
-  std::string line = std::to_string(run_.now_us() / microsPerMs) + "\t" + std::string(kind);
-  if (!detail.empty()) line += "\t" + std::string(detail);
+  std::string line = std::to_string(run_.now_us() / microsPerMs);
+  line += '\t';
+  line += kind;
+  if (!detail.empty()) {
+    line += '\t';
+    line += detail;
+  }
   out(line);
 }
 

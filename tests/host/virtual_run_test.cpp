@@ -175,3 +175,58 @@ TEST(VirtualRun, TellsItsHostSnapshotsAndWarningsSafely) {
 }
 
 }  // namespace
+
+// How long the program has waited for input alone, for a host whose real
+// time may run ahead meanwhile: only once it is idle, only while it polls
+// nothing but the keys and the mouse, draws nothing and nothing sounds.
+TEST(VirtualRun, TellsHowLongTheProgramHasWaitedForInputAlone) {
+  class LiveHost final : public host::VirtualRunHost {
+   public:
+    void snapshot(const std::string&) override {}
+    bool keepsSamples() const override { return false; }
+    void takeSamples(std::span<const std::int16_t>) override {}
+    void tell(std::string_view) override {}
+    bool inputFromOutside() const override { return true; }
+  };
+  class Source final : public CountingSource {
+   public:
+    bool sounding = false;
+    bool idle() const override { return !sounding; }
+  };
+  enum class Also { nothing, draws, readsTheClock, passes, sounds };
+  struct Case {
+    const char* what;
+    Also also;
+    bool waitsForInputAlone;
+  };
+  const Case cases[] = {
+      {"only polls", Also::nothing, true},
+      {"draws at each poll", Also::draws, false},
+      {"reads the clock", Also::readsTheClock, false},
+      {"lets time pass", Also::passes, false},
+      {"a tune plays on", Also::sounds, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveHost live;
+    host::VirtualRun run(setupOf(""), live);
+    Source source;
+    source.sounding = c.also == Also::sounds;
+    run.attachAudio(source);
+    EXPECT_EQ(run.awaitingInputOnlyFor_us(), 0u);
+    const std::uint64_t start_us = run.now_us();
+    while (run.now_us() - start_us < 300'000) {
+      run.takeKey();
+      run.mouse();
+      if (c.also == Also::draws) run.drew();
+      if (c.also == Also::readsTheClock) run.clock();
+      if (c.also == Also::passes) run.letPass(std::chrono::milliseconds(27));
+    }
+    if (c.waitsForInputAlone) {
+      EXPECT_GE(run.awaitingInputOnlyFor_us(), 290'000u);
+      EXPECT_LE(run.awaitingInputOnlyFor_us(), 300'000u);
+    } else {
+      EXPECT_EQ(run.awaitingInputOnlyFor_us(), 0u);
+    }
+  }
+}
