@@ -26,8 +26,10 @@ void periwoxs_page_first_picture(void);
 
 // Samples made in a scripted run, for the audio graph and the test's record.
 void periwoxs_page_feed(const std::int16_t* samples, int count);
-// Samples made in a played run, in order, for the audio device to play.
-void periwoxs_page_play(const std::int16_t* samples, int count);
+// Samples made in a played run, in order, for the audio device to play; the
+// first is due at the page time `due_ms` (negative: right after the samples
+// handed over before).
+void periwoxs_page_play(const std::int16_t* samples, int count, double due_ms);
 
 // Scripted runs: the canvas as it is now, kept under `name`.
 void periwoxs_page_snapshot(const char* name);

@@ -30,8 +30,8 @@ mergeInto(LibraryManager.library, {
     Module.page.feed(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
   },
 
-  periwoxs_page_play: function (samples, count) {
-    Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count));
+  periwoxs_page_play: function (samples, count, dueMs) {
+    Module.page.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count), dueMs);
   },
 
   periwoxs_page_recording: function (text, start) {

@@ -21,9 +21,11 @@ constexpr double mostBehind_ms = 100;
 constexpr std::uint64_t longWait_us = 200'000;
 constexpr double longWaitPoll_ms = 50;
 constexpr double hiddenLongWaitPoll_ms = 250;
-// Sound is handed to the device at each wait, and in between once this much
-// has been made.
-constexpr std::size_t soundBatch = 1024;
+// Sound is handed to the page at each wait (with the page time its first
+// sample is due), and in between once this much has been made at once (a
+// long pass): such a piece follows the one before it.
+constexpr std::size_t longestSound = AudioSource::sampleRate;
+constexpr double samplesPerMs = AudioSource::sampleRate / 1000.0;
 
 ClockReading timeOfDayNow() {
   timeval now{};
@@ -75,7 +77,7 @@ void PlayedWebHost::startRun(bool watch) {
 bool PlayedWebHost::playAgain() {
   // The recording holds the whole run: it ends here.
   if (recorder_) recorder_->end();
-  flushSound();
+  flushSound(zero_ms_ + static_cast<double>(now_us()) / usPerMs);
   periwoxs_page_await_play_again();
   // After watching, a game of the player's own, with the page's SPEED.
   if (watching_) setSpeedText(setup().ownSpeedText);
@@ -131,13 +133,14 @@ void PlayedWebHost::buttonUp(std::uint16_t bit) {
 // --- pacing ---
 
 void PlayedWebHost::paceTo(std::uint64_t now_us) {
-  flushSound();
   const double now_ms = emscripten_get_now();
   double due_ms = zero_ms_ + static_cast<double>(now_us) / usPerMs;
   if (now_ms > due_ms + mostBehind_ms) {
     zero_ms_ += now_ms - due_ms - mostBehind_ms;
     due_ms = now_ms - mostBehind_ms;
   }
+  // The sound is made up to the game's time now: it ends when this stretch does.
+  flushSound(due_ms);
   if (run_->awaitingInputOnlyFor_us() >= longWait_us) {
     // Nothing the program does shows the time go by until input comes: the
     // page waits for it, and the game's time carries on from the end of the
@@ -164,12 +167,13 @@ void PlayedWebHost::paceTo(std::uint64_t now_us) {
 
 void PlayedWebHost::play(std::span<const std::int16_t> samples) {
   sound_.insert(sound_.end(), samples.begin(), samples.end());
-  if (sound_.size() >= soundBatch) flushSound();
+  if (sound_.size() >= longestSound) flushSound(std::nullopt);
 }
 
-void PlayedWebHost::flushSound() {
+void PlayedWebHost::flushSound(std::optional<double> endDue_ms) {
   if (sound_.empty()) return;
-  periwoxs_page_play(sound_.data(), static_cast<int>(sound_.size()));
+  const double startDue_ms = endDue_ms ? *endDue_ms - static_cast<double>(sound_.size()) / samplesPerMs : -1;
+  periwoxs_page_play(sound_.data(), static_cast<int>(sound_.size()), startDue_ms);
   sound_.clear();
 }
 

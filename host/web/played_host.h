@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,9 @@ class PlayedWebHost final : public WebHost {
   void startRun(bool watch);
   void paceTo(std::uint64_t now_us);
   void play(std::span<const std::int16_t> samples);
-  void flushSound();
+  // Hands the sound made to the page; it ends at the page time `endDue_ms`
+  // (none: it follows what was handed over before).
+  void flushSound(std::optional<double> endDue_ms);
 
   std::unique_ptr<GameTimeRun> run_;
   std::unique_ptr<Recorder> recorder_;  // null while watching
@@ -74,7 +77,7 @@ class PlayedWebHost final : public WebHost {
   // The page time (ms) the game's time 0 stands for.
   double zero_ms_ = 0;
 
-  // Sound made and not yet handed to the device.
+  // Sound made and not yet handed to the page.
   std::vector<std::int16_t> sound_;
 };
 

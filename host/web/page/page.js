@@ -252,7 +252,10 @@
     starting: null,
     sent: 0,
     taken: 0,
-    lastSound: 0,          // when sound other than silence was last posted (page time, ms)
+    lastSound: 0,          // when sound other than silence last came (page time, ms)
+    pending: [],           // a played run's sound not yet posted: { due (page time, ms), samples }
+    pendingEnd: 0,         // when the last of it is due
+    streaming: false,      // the device's queue has started on it
     pausedForSilence: false,
     suspending: null,
 
@@ -335,6 +338,7 @@
         this.configure();
       }
       hooks.audio.underruns = underruns;
+      this.pump();
       this.pauseIfSilent();
       page.wake(2);
     },
@@ -363,20 +367,19 @@
       this.configure();
     },
 
-    // How much the device keeps queued: a played run's sound comes as the
-    // game's time moves, so the device holds a little back against the
-    // page's thread being held up; a scripted run's comes faster than real
-    // time and is played as it comes.
+    // How much the device keeps queued: a played run's sound is held back
+    // here (see pump), so the device plays what it has; a scripted run's
+    // comes faster than real time and is played as it comes.
     configure() {
-      const settings = page.scripted
-        ? { lead: 0, most: 48000 * 4 }
-        : { lead: document.hidden ? lead.hidden : lead.visible, most: 2 * lead.hidden };
-      hooks.audio.lead = settings.lead;
+      const settings = page.scripted ? { lead: 0, most: 48000 * 4 } : { lead: 128, most: 2 * lead.hidden };
+      hooks.audio.lead = page.scripted ? 0 : document.hidden ? lead.hidden : lead.visible;
       if (this.worklet) this.worklet.port.postMessage(settings);
       if (this.queue) this.queue.configure(settings);
     },
 
     flush() {
+      this.pending = [];
+      this.streaming = false;
       if (this.worklet) this.worklet.port.postMessage('flush');
       if (this.queue) this.queue.flush();
     },
@@ -389,12 +392,15 @@
       }
     },
 
-    // The sound of a played run, as the game makes it. Before the device
-    // runs nothing is heard. A second of nothing but silence pauses the
-    // device (a running audio graph costs CPU even when it plays nothing);
-    // the next sound starts it again.
-    play(samples) {
-      if (!this.pausedForSilence && !this.running()) return;
+    // The sound of a played run, as the game makes it: the game's time runs
+    // ahead of the real time by up to a pass (all of a pass's sound is made
+    // at its start), so each piece comes with the page time its first sample
+    // is due, and waits here until the device's queue is to hold it. Before
+    // the device runs nothing is heard. A second of nothing but silence
+    // pauses the device (a running audio graph costs CPU even when it plays
+    // nothing); the next sound starts it again.
+    play(samples, dueMs) {
+      if (!this.worklet && !this.processor) return;
       let silent = true;
       for (let i = 0; i < samples.length; ++i) {
         if (samples[i] !== 0) {
@@ -408,7 +414,57 @@
       } else if (this.pausedForSilence) {
         return;
       }
-      this.post(samples.slice());
+      const due = dueMs >= 0 ? dueMs : this.pendingEnd;
+      this.pending.push({ due, samples: samples.slice() });
+      this.pendingEnd = due + samples.length / 48;
+      this.pump();
+    },
+
+    // Keeps the device's queue holding what was due from `lead` ago to `lead`
+    // ahead: it plays each sample `lead` after its time (as late as the page's
+    // thread may be held up without a gap), and what is queued ahead keeps
+    // it going meanwhile (a device starting again takes a burst at once).
+    // A sound that starts waits until its first sample is `lead` old; what
+    // comes more than 20 ms later than that (the page was held up longer)
+    // goes unheard.
+    pump() {
+      const now = performance.now();
+      const leadMs = (document.hidden ? lead.hidden : lead.visible) / 48;
+      if (!this.streaming) {
+        if (this.pending.length === 0 || this.pending[0].due > now - leadMs) return;
+        this.streaming = true;
+      } else {
+        this.dropBefore(now - leadMs - 20);
+      }
+      const until = now + leadMs;
+      while (this.pending.length > 0) {
+        const piece = this.pending[0];
+        if (piece.due >= until) break;
+        const count = Math.min(piece.samples.length, Math.ceil((until - piece.due) * 48));
+        if (count < 128 && count < piece.samples.length) break;  // the rest of it at the next report
+        if (count === piece.samples.length) {
+          this.pending.shift();
+          this.post(piece.samples);
+        } else {
+          this.post(piece.samples.slice(0, count));
+          piece.samples = piece.samples.subarray(count);
+          piece.due += count / 48;
+        }
+      }
+    },
+
+    dropBefore(time) {
+      while (this.pending.length > 0) {
+        const piece = this.pending[0];
+        const late = Math.floor((time - piece.due) * 48);
+        if (late <= 0) return;
+        if (late < piece.samples.length) {
+          piece.samples = piece.samples.subarray(late);
+          piece.due += late / 48;
+          return;
+        }
+        this.pending.shift();
+      }
     },
 
     // At each report of the device: a second since the last sound (silence
@@ -607,8 +663,8 @@
       audio.post(chunk.slice());
     },
 
-    play(samples) {
-      audio.play(samples);
+    play(samples, dueMs) {
+      audio.play(samples, dueMs);
     },
 
     // The recording of the game played: more of it (0), a new one (1), or
