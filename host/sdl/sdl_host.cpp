@@ -110,12 +110,19 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
 }  // namespace
 
 // What the device plays of a run on the game's time: the samples the
-// program's thread made, with no more than a short wait behind it.
+// program's thread made, with no more than a short wait behind their time.
+// Samples made ahead of their time (all of a pass's sound is made at its
+// start) are no backlog: they stay.
 class SdlHost::PlaybackSource final : public AudioSource {
  public:
-  PlaybackSource(SampleRing& ring, SampleSpan tick) : ring_(ring), tick_(tick) {}
+  PlaybackSource(SampleRing& ring, const std::atomic<Clock::rep>& endDue, SampleSpan tick)
+      : ring_(ring), endDue_(endDue), tick_(tick) {}
   void render(std::span<std::int16_t> out) override {
-    ring_.keepNewest(mostBehind);
+    const Clock::duration early(endDue_.load(std::memory_order_acquire) - Clock::now().time_since_epoch().count());
+    const auto early_us = std::chrono::duration_cast<std::chrono::microseconds>(early).count();
+    const std::size_t ahead =
+        early_us > 0 ? static_cast<std::size_t>(early_us * AudioSource::sampleRate / 1'000'000) : 0;
+    ring_.keepNewest(mostBehind + ahead);
     const std::size_t got = ring_.read(out);
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::int16_t{0});
   }
@@ -127,6 +134,7 @@ class SdlHost::PlaybackSource final : public AudioSource {
   // 100 ms: the sound stays with the picture.
   static constexpr std::size_t mostBehind = AudioSource::sampleRate / 10;
   SampleRing& ring_;
+  const std::atomic<Clock::rep>& endDue_;
   SampleSpan tick_;
 };
 
@@ -598,7 +606,7 @@ void SdlHost::letPass(std::chrono::microseconds span) {
 void SdlHost::attachAudio(AudioSource& source) {
   if (!gameTime_) return audio_.attach(source);
   gameTime_->attachAudio(source);
-  playbackSource_ = std::make_unique<PlaybackSource>(*playback_, source.tickLength());
+  playbackSource_ = std::make_unique<PlaybackSource>(*playback_, playbackEndDue_, source.tickLength());
   audio_.attach(*playbackSource_);
 }
 
@@ -718,6 +726,9 @@ void SdlHost::useGameTime(GameTimeParts parts) {
   audio_.recordNothing();
   hooks.play = [this](std::span<const std::int16_t> samples) {
     playback_->write(samples);
+    // These samples end no later than the game's time now.
+    const auto since = std::chrono::microseconds(gameTime_->now_us() - gameTimeParts_.resume.now_us);
+    playbackEndDue_.store((gameTimeZero_ + since).time_since_epoch().count(), std::memory_order_release);
     if (recording_) recording_->write(samples);
   };
   gameTime_ = std::make_unique<GameTimeRun>(run.mode, run.startTime, std::move(run.events), run.resume, hooks);

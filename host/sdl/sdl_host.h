@@ -191,6 +191,9 @@ class SdlHost final : public DesktopHost {
   GameTimeParts gameTimeParts_;
   std::unique_ptr<GameTimeRun> gameTime_;
   std::unique_ptr<SampleRing> playback_;
+  // When the last sample written to `playback_` is due (the steady clock's
+  // ticks): a pass's sound is made at its start, ahead of its time.
+  std::atomic<std::chrono::steady_clock::rep> playbackEndDue_{0};
   std::unique_ptr<PlaybackSource> playbackSource_;
   std::chrono::steady_clock::time_point gameTimeZero_;       // real time at the game time the run began at
   std::chrono::steady_clock::time_point lastGameTimeServe_;  // when the window was last served on it
