@@ -519,6 +519,9 @@ async function playedRun() {
   await entered('startUp', 2);
   const audio = await page.evaluate(() => window.periwoxs.audio);
   check(audio.started && audio.taken > 48000, 'the sound ran after the first key: ' + JSON.stringify(audio));
+  // All of a pass's sound is made at its start, ahead of its time: it waits
+  // on the page for its time, and the device never has more than it can hold.
+  check(audio.trimmed === 0, `no sound was dropped for want of room in the device's queue (${audio.trimmed} samples)`);
   console.log('  the audio graph: ' + JSON.stringify(audio));
   // The volume and mute are remembered by the browser.
   await page.evaluate(() => {

@@ -16,6 +16,7 @@ class PeriwoxsQueue {
     this.queued = 0;      // samples not yet played
     this.taken = 0;       // samples played or dropped, from the first one posted
     this.underruns = 0;   // quanta that ran out of samples in the middle of a sound
+    this.trimmed = 0;     // samples dropped unplayed because more than `most` were queued
     this.lead = 0;
     this.most = 48000 * 4;
     this.filling = true;  // waiting for `lead` samples before it plays
@@ -34,6 +35,7 @@ class PeriwoxsQueue {
       const count = dropped.length - this.offset;
       this.queued -= count;
       this.taken += count;
+      this.trimmed += count;
       this.offset = 0;
     }
   }
@@ -102,7 +104,7 @@ if (typeof registerProcessor === 'function') {
     }
 
     report() {
-      this.port.postMessage({ taken: this.queue.taken, underruns: this.queue.underruns });
+      this.port.postMessage({ taken: this.queue.taken, underruns: this.queue.underruns, trimmed: this.queue.trimmed });
     }
 
     process(inputs, outputs) {

@@ -89,7 +89,7 @@
     recording: '',  // a played run's recording, as it goes
     narration: [],  // every message of the narration, also while the switch is off
     fedChunks: [],
-    audio: { started: false, kind: null, taken: 0, sent: 0, underruns: 0, contextState: null, pauses: 0,
+    audio: { started: false, kind: null, taken: 0, sent: 0, underruns: 0, trimmed: 0, late: 0, contextState: null, pauses: 0,
              lastStartMs: null },
     timings: { firstPicture: null, firstDraw: null, lastDraw: null, draws: 0, lastKey: null },
     // Every sample fed in a scripted run, as 16-bit little-endian base64.
@@ -329,7 +329,8 @@
     },
 
     // The device played more: its report.
-    played(taken, underruns) {
+    played(taken, underruns, trimmed) {
+      hooks.audio.trimmed = trimmed;
       if (taken < this.taken) return;  // from before a flush
       this.taken = taken;
       hooks.audio.taken = taken;
@@ -349,7 +350,7 @@
         numberOfOutputs: 1,
         outputChannelCount: [1],
       });
-      this.worklet.port.onmessage = (event) => this.played(event.data.taken, event.data.underruns);
+      this.worklet.port.onmessage = (event) => this.played(event.data.taken, event.data.underruns, event.data.trimmed);
       this.worklet.connect(this.gain);
       hooks.audio.kind = 'worklet';
       this.configure();
@@ -360,7 +361,7 @@
       this.processor = this.context.createScriptProcessor(1024, 0, 1);
       this.processor.onaudioprocess = (event) => {
         this.queue.fill(event.outputBuffer.getChannelData(0));
-        this.played(this.queue.taken, this.queue.underruns);
+        this.played(this.queue.taken, this.queue.underruns, this.queue.trimmed);
       };
       this.processor.connect(this.gain);
       hooks.audio.kind = 'script-processor';
@@ -371,7 +372,7 @@
     // here (see pump), so the device plays what it has; a scripted run's
     // comes faster than real time and is played as it comes.
     configure() {
-      const settings = page.scripted ? { lead: 0, most: 48000 * 4 } : { lead: 128, most: 2 * lead.hidden };
+      const settings = page.scripted ? { lead: 0, most: 48000 * 4 } : { lead: 128, most: 2 * lead.hidden + lead.most };
       hooks.audio.lead = page.scripted ? 0 : document.hidden ? lead.hidden : lead.visible;
       if (this.worklet) this.worklet.port.postMessage(settings);
       if (this.queue) this.queue.configure(settings);
@@ -458,6 +459,7 @@
         const piece = this.pending[0];
         const late = Math.floor((time - piece.due) * 48);
         if (late <= 0) return;
+        hooks.audio.late += Math.min(late, piece.samples.length);
         if (late < piece.samples.length) {
           piece.samples = piece.samples.subarray(late);
           piece.due += late / 48;
