@@ -540,10 +540,10 @@ async function playedRun() {
 // ---- the size of the site ---------------------------------------------------------------------
 
 // Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 175 KB gzip (the game's narration in words adds about
+// The site is about 176 KB gzip (the game's narration in words adds about
 // 10 KB of it, the page's live region, status text and gamepads about 4 KB,
 // reading and replaying a recording about 11 KB, recording the games played
-// on the page about 7 KB); the budget leaves room for
+// on the page about 9 KB); the budget leaves room for
 // a little growth and stops a large one (bench/web_measure.sh lists the
 // files' sizes).
 const siteBudgetBytes = 180 * 1024;
