@@ -86,7 +86,8 @@ class GameTimeRun final : private VirtualRunHost {
   void programEnded() { run_.programEnded(); }
   // How long the program has waited for input alone (nothing it does shows
   // the time go by meanwhile): a host may then let its real time run ahead.
-  std::uint64_t awaitingInputOnlyFor_us() const { return run_.awaitingInputOnlyFor_us(); }
+  // Never while a recording is replayed: its next event comes at its time.
+  std::uint64_t awaitingInputOnlyFor_us() const { return mode_ == Mode::live ? run_.awaitingInputOnlyFor_us() : 0; }
   // What a program started in this one's place continues from.
   ResumeState resumeState() const { return run_.state(); }
   // The recording's events are all used up (replay).

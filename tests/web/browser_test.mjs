@@ -268,7 +268,7 @@ function headlessFolder(name) {
 
 // Whether the page's lines of `what` are the headless host's, line for line.
 function sameLines(what, mine, reference) {
-  const same = reference.length > 20 && mine.length === reference.length &&
+  const same = reference.length > 3 && mine.length === reference.length &&
                mine.every((line, i) => line === reference[i]);
   if (!check(same, `${what} (${mine.length} lines, headless ${reference.length})`)) {
     const at = mine.findIndex((line, i) => line !== reference[i]);
@@ -305,7 +305,8 @@ async function replayOnThePage(file, reference, what, stopAtMs = null) {
       sameLines(`${what} replayed in the page: the trace`, result.trace, reference.trace);
       sameLines(`${what} replayed in the page: the digests`, result.digests, reference.digests);
       const gameMs = Number(reference.trace[reference.trace.length - 1].split('\t')[0]);
-      check(took >= 0.9 * gameMs, `${what} watched at its pace: ${took} ms for ${gameMs} ms of the game`);
+      check(took >= 0.9 * gameMs && took <= 1.2 * gameMs + 3000,
+            `${what} watched at its pace: ${took} ms for ${gameMs} ms of the game`);
       console.log(`  ${result.trace.length} trace lines, ${result.digests.length} digests; ` +
                   `watched in ${took} ms for ${gameMs} ms of the game`);
     } else {
@@ -333,6 +334,14 @@ async function recordedReplay() {
   const reference = { trace: headless.lines('trace.txt'), digests: headless.lines('digests.txt') };
   await replayOnThePage(path.join(headless.work, 'game.rec'), reference, 'a headless recording');
   await replayOnThePage(path.join(headless.work, 'game.rec'), reference, 'a headless recording', 3000);
+  // A recording with a long wait for a key, nothing sounding: watched, the
+  // wait lasts as long as it did.
+  fs.writeFileSync(path.join(headless.work, 'wait.script'), '300 key Enter\n+6000 key 1\n+1000 close\n');
+  headless.run(['--script', 'wait.script', '--record', 'wait.rec', '--trace', 'wait_trace.txt', '--digests',
+                'wait_digests.txt']);
+  await replayOnThePage(path.join(headless.work, 'wait.rec'),
+                        { trace: headless.lines('wait_trace.txt'), digests: headless.lines('wait_digests.txt') },
+                        'a recording with a long wait');
   fs.rmSync(headless.work, { recursive: true, force: true });
 }
 
