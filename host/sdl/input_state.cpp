@@ -88,6 +88,8 @@ void InputState::waitUntil(Clock::time_point deadline, bool wakeOnInput) {
 
 bool InputState::unseenInput() const {
   std::lock_guard lock(mutex_);
+  // Kept as events, input is unseen until it is taken as such.
+  if (keepingEvents_) return !events_.empty();
   return inputSerial_ != serialSeen_;
 }
 

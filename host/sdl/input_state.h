@@ -51,7 +51,8 @@ class InputState {
   // input since the call began. Returns at once if a close was requested.
   void waitUntil(Clock::time_point deadline, bool wakeOnInput);
   // Whether input came that the last takeKey or mouse call did not see (a
-  // key, a change of the mouse).
+  // key, a change of the mouse); while keeping events, whether any wait to
+  // be taken.
   bool unseenInput() const;
 
  private:

@@ -23,6 +23,8 @@ class SampleRing {
   std::size_t read(std::span<std::int16_t> out);
   // Consumer side: drops all but the newest `kept` samples waiting.
   void keepNewest(std::size_t kept);
+  // Either side: whether no sample waits.
+  bool empty() const { return written_.load(std::memory_order_acquire) == read_.load(std::memory_order_acquire); }
   // Samples dropped because the ring was full.
   std::uint64_t lost() const { return lost_.load(std::memory_order_relaxed); }
 

@@ -115,8 +115,11 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
 // start) are no backlog: they stay.
 class SdlHost::PlaybackSource final : public AudioSource {
  public:
-  PlaybackSource(SampleRing& ring, const std::atomic<Clock::rep>& endDue, SampleSpan tick)
-      : ring_(ring), endDue_(endDue), tick_(tick) {}
+  PlaybackSource(SampleRing& ring, const std::atomic<Clock::rep>& endDue, const std::atomic<bool>& quiet,
+                 SampleSpan tick)
+      : ring_(ring), endDue_(endDue), quiet_(quiet), tick_(tick) {}
+  // Silence for a while, and all of it played: the device may rest.
+  bool idle() const override { return quiet_.load() && ring_.empty(); }
   void render(std::span<std::int16_t> out) override {
     const Clock::duration early(endDue_.load(std::memory_order_acquire) - Clock::now().time_since_epoch().count());
     const auto early_us = std::chrono::duration_cast<std::chrono::microseconds>(early).count();
@@ -126,7 +129,9 @@ class SdlHost::PlaybackSource final : public AudioSource {
     const std::size_t got = ring_.read(out);
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::int16_t{0});
   }
-  void advance(std::uint64_t) override { ring_.keepNewest(0); }
+  // The device rested: the silence meanwhile was never handed over, and
+  // what waits is the sound that woke it.
+  void advance(std::uint64_t) override {}
   void setLog(SoundLog*) override {}
   SampleSpan tickLength() const override { return tick_; }
 
@@ -135,6 +140,7 @@ class SdlHost::PlaybackSource final : public AudioSource {
   static constexpr std::size_t mostBehind = AudioSource::sampleRate / 10;
   SampleRing& ring_;
   const std::atomic<Clock::rep>& endDue_;
+  const std::atomic<bool>& quiet_;
   SampleSpan tick_;
 };
 
@@ -606,7 +612,7 @@ void SdlHost::letPass(std::chrono::microseconds span) {
 void SdlHost::attachAudio(AudioSource& source) {
   if (!gameTime_) return audio_.attach(source);
   gameTime_->attachAudio(source);
-  playbackSource_ = std::make_unique<PlaybackSource>(*playback_, playbackEndDue_, source.tickLength());
+  playbackSource_ = std::make_unique<PlaybackSource>(*playback_, playbackEndDue_, playbackQuiet_, source.tickLength());
   audio_.attach(*playbackSource_);
 }
 
@@ -725,11 +731,27 @@ void SdlHost::useGameTime(GameTimeParts parts) {
   // the headless host writes it, whatever the device does.
   audio_.recordNothing();
   hooks.play = [this](std::span<const std::int16_t> samples) {
+    if (recording_) recording_->write(samples);
+    // Half a second of nothing but silence lets the device rest (its thread
+    // sleeps); the next sound wakes it, and the silence meanwhile is not
+    // handed over. (Real time: a game that only waits for a key makes
+    // little of the game's time.)
+    constexpr auto quietAfter = std::chrono::milliseconds(500);
+    const bool audible = std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+    if (audible) {
+      lastSound_ = Clock::now();
+      if (playbackQuiet_.exchange(false)) {
+        audio_.lock();
+        audio_.unlock();
+      }
+    } else if (Clock::now() - lastSound_ >= quietAfter) {
+      playbackQuiet_ = true;
+      return;
+    }
     playback_->write(samples);
     // These samples end no later than the game's time now.
     const auto since = std::chrono::microseconds(gameTime_->now_us() - gameTimeParts_.resume.now_us);
     playbackEndDue_.store((gameTimeZero_ + since).time_since_epoch().count(), std::memory_order_release);
-    if (recording_) recording_->write(samples);
   };
   gameTime_ = std::make_unique<GameTimeRun>(run.mode, run.startTime, std::move(run.events), run.resume, hooks);
   const auto linesTo = [](std::unique_ptr<OutputFile>& out) -> GameTimeRun::LineOut {
@@ -751,6 +773,18 @@ void SdlHost::paceTo(std::uint64_t now_us) {
   const Clock::time_point due = gameTimeZero_ + std::chrono::microseconds(since_us);
   const Clock::time_point now = Clock::now();
   if (now > due + mostBehind) gameTimeZero_ += now - due - mostBehind;
+  // A program that has waited for a key alone for a while (nothing it does
+  // shows the time go by until input comes) lets the real time run ahead:
+  // each of its polls waits for input, or a while, and the game's time
+  // carries on from the end of the wait, neither behind nor ahead.
+  constexpr std::uint64_t longWait_us = 200'000;
+  constexpr auto longWaitPoll = std::chrono::milliseconds(100);
+  if (gameTime_->awaitingInputOnlyFor_us() >= longWait_us) {
+    serve(now + longWaitPoll, true);
+    lastGameTimeServe_ = Clock::now();
+    gameTimeZero_ = lastGameTimeServe_ - std::chrono::microseconds(since_us);
+    return;
+  }
   // The window is served while the real time catches up, and now and then
   // when it need not wait (a run that is behind).
   constexpr auto serveSpacing = std::chrono::milliseconds(1);

@@ -194,6 +194,10 @@ class SdlHost final : public DesktopHost {
   // When the last sample written to `playback_` is due (the steady clock's
   // ticks): a pass's sound is made at its start, ahead of its time.
   std::atomic<std::chrono::steady_clock::rep> playbackEndDue_{0};
+  // The game's sound has been silent for a while (the device may rest);
+  // when it last sounded (program thread).
+  std::atomic<bool> playbackQuiet_{false};
+  std::chrono::steady_clock::time_point lastSound_;
   std::unique_ptr<PlaybackSource> playbackSource_;
   std::chrono::steady_clock::time_point gameTimeZero_;       // real time at the game time the run began at
   std::chrono::steady_clock::time_point lastGameTimeServe_;  // when the window was last served on it
