@@ -68,6 +68,13 @@
     status.textContent = notes.join('\n');
     status.hidden = false;
   }
+  function dropStatus(line) {
+    const at = notes.indexOf(line);
+    if (at < 0) return;
+    notes.splice(at, 1);
+    status.textContent = notes.join('\n');
+    status.hidden = notes.length === 0;
+  }
   function clearStatus() {
     notes.length = 0;
     status.textContent = '';
@@ -675,6 +682,8 @@
       if (start !== 0) {
         hooks.recording = '';
         document.getElementById('save-game').hidden = start === 2;
+        // A game of the player's own: no recording is watched (any more).
+        if (start === 1 && watchingNote) dropStatus(watchingNote);
       }
       hooks.recording += text;
     },
@@ -994,6 +1003,7 @@
   });
 
   const replaying = params.has('replay') && sessionStorage.getItem(replayKey) !== null;
+  let watchingNote = null;
 
   // ?script=URL (a test hook): a run of the headless host's script format in
   // its virtual time, with ?time=HH:MM:SS.hh as its time of day. A script
@@ -1014,7 +1024,8 @@
     settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
     settings.script = sessionStorage.getItem(replayKey);
     settings.watch = '1';
-    showStatus('watching ' + shown(settings.scriptName) + ': Esc stops watching');
+    watchingNote = 'watching ' + shown(settings.scriptName) + ': Esc stops watching';
+    showStatus(watchingNote);
     // The audio graph starts first where the browser allows it; where it
     // does not, the hint stays until a key or tap.
     const started = audio.start();
