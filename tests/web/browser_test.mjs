@@ -115,7 +115,8 @@ async function waitFor(page, test, arg, timeoutMs, what) {
   } catch (error) {
     check(false, what + ' (waited ' + timeoutMs + ' ms)');
     const state = await page.evaluate(() => ({ trace: window.periwoxs.trace.slice(-6), audio: window.periwoxs.audio,
-                                               warnings: window.periwoxs.warnings }));
+                                               warnings: window.periwoxs.warnings, status: window.periwoxs.status,
+                                               recording: window.periwoxs.recording.split('\n').slice(-8) }));
     console.log('    the page: ' + JSON.stringify(state));
     return false;
   }

@@ -8,6 +8,9 @@
 
 // A quick game: every pause 1/100 of the default.
 const fastSpeed = '500';
+// The pad's game: quick too, with a title long enough (0.4 s, as on the
+// headless host: the page keeps the game's own pace) for A to end it.
+const padSpeed = '1500';
 
 // The prompts as the page is told them (the order of host::Prompt).
 const Prompt = { wait: 0, anyKey: 1, playerCount: 2, die: 3, playAgain: 4 };
@@ -185,7 +188,7 @@ export async function padGame(t) {
   page.on('pageerror', (error) => t.check(false, 'no script error on the page: ' + error.message));
   await page.evaluateOnNewDocument(installStubPad);
   await page.setViewport({ width: 1024, height: 768 });
-  await page.goto(t.origin + '/index.html?narrate=1&speed=' + fastSpeed);
+  await page.goto(t.origin + '/index.html?narrate=1&speed=' + padSpeed);
   const press = async (button) => {
     await page.evaluate((index) => window.stubPad.set(index, true), button);
     await t.sleep(60);
@@ -193,18 +196,20 @@ export async function padGame(t) {
     await t.sleep(60);
   };
   try {
-    if (!(await promptIs(t, page, Prompt.anyKey, 'the title'))) return;
+    if (!(await until(t, page, () => window.periwoxs?.state === 'running', null, 'the game runs'))) return;
     t.check(await page.evaluate(() => document.getElementById('pad-help').hidden), 'no pad, no mapping shown');
     await page.evaluate(() => window.stubPad.plug(true));
     if (!(await until(t, page, () => !document.getElementById('pad-help').hidden, null, 'the mapping shows'))) return;
     const help = await page.evaluate(() => document.getElementById('pad-help').innerText);
     t.check(help.includes('stub pad') && help.includes('A: stops the die') && help.includes('B: gives up'),
             'the mapping names the pad and its buttons: ' + JSON.stringify(help));
+    // The title keeps the game's own pace: A as soon as it is up.
+    if (!(await promptIs(t, page, Prompt.anyKey, 'the title'))) return;
+    await press(Pad.a);
+    if (!(await promptIs(t, page, Prompt.playerCount, 'A ends the title'))) return;
     await until(t, page, () => document.getElementById('status-keys').textContent.includes('On the game controller: A'),
                 null, 'while narrating, the status says what the pad does');
     await page.screenshot({ path: '/tmp/periwoxs-web-pad.png' });
-    await press(Pad.a);
-    if (!(await promptIs(t, page, Prompt.playerCount, 'A ends the title'))) return;
     await press(Pad.a);
     if (!(await promptIs(t, page, Prompt.die, "A chose one player: player 1's die"))) return;
     t.check((await page.evaluate(() => window.periwoxs.narration)).includes('1 player: you are player 1, against the computer.'),
