@@ -92,6 +92,15 @@ finish() {
 
 keys() { xdotool key --delay 30 "$@"; }
 
+# await_companion: after the hand-off, waits for CREDIT.EXE's first frame and
+# its window, and gives that window the focus (sets WINDOW).
+await_companion() {
+  frames_shown() { [ "$(grep -c "first frame shown" "$WORK/stderr.txt")" -ge "$1" ]; }
+  wait_for 10 frames_shown 2 || fail "CREDIT.EXE did not show its screen"
+  WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window after the hand-off"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+}
+
 # screenshot NAME [KEY]: PrintScreen (or KEY) in the window, which must write
 # NAME (the picture as seen) and NAME-page.png (the page).
 screenshot() {

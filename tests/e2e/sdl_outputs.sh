@@ -29,10 +29,7 @@ sleep 1.5
 keys Escape
 sleep 1
 keys n
-frames_shown() { [ "$(grep -c "first frame shown" "$WORK/stderr.txt")" -ge "$1" ]; }
-wait_for 10 frames_shown 2 || fail "CREDIT.EXE did not show its screen"
-WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window after the hand-off"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+await_companion
 keys space
 finish 10
 [ "$STATUS" = 1 ] || fail "a WAV cut short: the run ended with status $STATUS, not 1"

@@ -32,10 +32,7 @@ sleep 0.3
 keys Escape
 sleep 1
 keys n
-frames_shown() { [ "$(grep -c "first frame shown" "$WORK/stderr.txt")" -ge "$1" ]; }
-wait_for 10 frames_shown 2 || fail "CREDIT.EXE did not show its screen"
-WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window after the hand-off"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+await_companion
 screenshot screenshot-0003.png
 check_page_png screenshot-0003-page.png
 window_size() { xdotool getwindowgeometry "$WINDOW" | awk '/Geometry:/ { print $2 }'; }

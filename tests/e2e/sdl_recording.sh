@@ -53,10 +53,7 @@ while ! grep -q $'\texec\t' window_trace.txt; do
   fi
   sleep 0.02
 done
-frames_shown() { [ "$(grep -c "first frame shown" "$WORK/stderr.txt")" -ge "$1" ]; }
-wait_for 10 frames_shown 2 || fail "CREDIT.EXE did not show its screen"
-WINDOW=$(xdotool search --sync --limit 1 --name "PERIWOX") || fail "no window after the hand-off"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+await_companion
 keys space
 finish 10
 [ "$STATUS" = 0 ] || fail "the recorded run ended with status $STATUS"
