@@ -46,6 +46,9 @@ void GameTimeRun::letPass(std::chrono::microseconds span) { run_.letPass(span); 
 
 void GameTimeRun::present(const Frame& frame) {
   if (frame.indices.size() != page_.size()) return;
+  run_.drew();
+  // The page is kept only for the digests (a host that shows it keeps its own).
+  if (!digests_) return;
   palette_ = frame.palette;
   for (const PageRect& area : frame.changed.rects()) {
     for (int y = area.y; y < area.bottom(); ++y) {
@@ -54,7 +57,6 @@ void GameTimeRun::present(const Frame& frame) {
                   page_.begin() + static_cast<std::ptrdiff_t>(start));
     }
   }
-  run_.drew();
 }
 
 void GameTimeRun::attachAudio(AudioSource& source) { run_.attachAudio(source); }

@@ -114,16 +114,11 @@ void PlayedWebHost::typed(std::span<const BiosKey> strokes) {
   if (!strokes.empty()) periwoxs_page_input();
 }
 
-void PlayedWebHost::buttonDown(std::uint16_t bit) {
-  const auto held = static_cast<std::uint16_t>(held_ | bit);
-  if (held == held_) return;
-  held_ = held;
-  live_.push_back(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held_});
-  periwoxs_page_input();
-}
+void PlayedWebHost::buttonDown(std::uint16_t bit) { holdButtons(static_cast<std::uint16_t>(held_ | bit)); }
 
-void PlayedWebHost::buttonUp(std::uint16_t bit) {
-  const auto held = static_cast<std::uint16_t>(held_ & ~bit);
+void PlayedWebHost::buttonUp(std::uint16_t bit) { holdButtons(static_cast<std::uint16_t>(held_ & ~bit)); }
+
+void PlayedWebHost::holdButtons(std::uint16_t held) {
   if (held == held_) return;
   held_ = held;
   live_.push_back(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held_});

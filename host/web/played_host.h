@@ -56,6 +56,8 @@ class PlayedWebHost final : public WebHost {
   void programEnded() override { run_->programEnded(); }
   bool playAgain() override;
   void typed(std::span<const BiosKey> strokes) override;
+  // The buttons held from now on, when they changed.
+  void holdButtons(std::uint16_t held);
 
   // A new run from the start: the game's time at 0; played, the time of
   // day now and a new recording; watched, the recording's.
