@@ -188,7 +188,8 @@ void AudioOutput::fill(std::span<std::int16_t> out) {
     // The stamp counts back (or on) from the last sample written with it.
     firstDue = endDue_ - durationOf(static_cast<long long>(endDueWritten_) - static_cast<long long>(read_));
   }
-  const PlaybackSchedule::Buffer buffer = schedule_.next(Clock::now(), out.size(), waiting, firstDue);
+  const Clock::time_point now = Clock::now();
+  const PlaybackSchedule::Buffer buffer = schedule_.next(now, out.size(), waiting, firstDue);
   if (buffer.drop > 0) {
     ring_.keepNewest(waiting - buffer.drop);
     read_ += buffer.drop;
@@ -199,15 +200,19 @@ void AudioOutput::fill(std::span<std::int16_t> out) {
   const std::size_t filled = buffer.silenceFirst + got;
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(filled), out.end(), std::int16_t{0});
   applyLevel(out, level_);
-  // What the lead held off: the samples still in hand after this buffer,
-  // or how many it was short of while the game was sounding.
+  // What the lead held off while the game was sounding: how long the game
+  // could now be held up before the device runs dry (from the last sample
+  // waiting to the moment the next buffer stands for), or how many samples
+  // this buffer was short of.
   const std::lock_guard hold(figuresMutex_);
   ++figures_.buffers;
   if (quiet) return;
   const std::size_t shortOf = out.size() - filled;
   figures_.shortSamples += shortOf;
-  const Clock::duration inHand = shortOf > 0 ? -durationOf(static_cast<long long>(shortOf))
-                                             : durationOf(static_cast<long long>(waiting - buffer.drop - got));
+  figures_.droppedSamples += buffer.drop;
+  const Clock::time_point lastDue = firstDue + durationOf(static_cast<long long>(waiting));
+  const Clock::time_point nextPlayhead = now - schedule_.lead() + durationOf(static_cast<long long>(out.size()));
+  const Clock::duration inHand = shortOf > 0 ? -durationOf(static_cast<long long>(shortOf)) : lastDue - nextPlayhead;
   figures_.leastInHand = std::min(figures_.leastInHand, inHand);
 }
 

@@ -92,6 +92,7 @@ class AudioOutput {
     Clock::duration lead{};
     Clock::duration leastInHand{};
     std::uint64_t shortSamples = 0;
+    std::uint64_t droppedSamples = 0;  // too far behind their time
     std::uint64_t buffers = 0;
   };
   Figures figures();

@@ -200,7 +200,7 @@ void SdlHost::shutDown() {
     audio_.close();
     audioOpened_ = false;
     const AudioOutput::Figures sound = audio_.figures();
-    timing_.sound(sound.lead, sound.leastInHand, sound.shortSamples, sound.buffers);
+    timing_.sound(sound.lead, sound.leastInHand, sound.shortSamples, sound.droppedSamples, sound.buffers);
   }
   if (wav_) {
     std::string error;

@@ -76,14 +76,14 @@ void TimingLog::keyTaken(BiosKey key) {
 }
 
 void TimingLog::sound(Clock::duration lead, Clock::duration leastInHand, std::uint64_t shortSamples,
-                      std::uint64_t buffers) const {
+                      std::uint64_t droppedSamples, std::uint64_t buffers) const {
   if (!enabled_ || buffers == 0) return;
   const auto ms = [](Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); };
   std::fprintf(stderr,
-               "timing: sound played a %.1f ms lead behind the game, at least %.1f ms in hand, %llu samples short "
-               "in %llu buffers\n",
+               "timing: sound %.0f ms behind, %.1f ms in hand at least, %llu samples short, %llu dropped, "
+               "%llu buffers\n",
                ms(lead), ms(leastInHand), static_cast<unsigned long long>(shortSamples),
-               static_cast<unsigned long long>(buffers));
+               static_cast<unsigned long long>(droppedSamples), static_cast<unsigned long long>(buffers));
 }
 
 }  // namespace host::sdl

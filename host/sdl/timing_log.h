@@ -49,7 +49,7 @@ class TimingLog {
   void keyTaken(BiosKey key);
   // Main thread: what the sound's device met (AudioOutput::Figures).
   void sound(Clock::duration lead, Clock::duration leastInHand, std::uint64_t shortSamples,
-             std::uint64_t buffers) const;
+             std::uint64_t droppedSamples, std::uint64_t buffers) const;
 
  private:
   double msSinceStart(Clock::time_point at) const;
