@@ -20,7 +20,7 @@ target_link_options(periwoxs PRIVATE
   -sASYNCIFY_STACK_SIZE=65536
   # Reading the script or recording at the start, and writing the recording,
   # the trace and the page digests as the run goes, never wait: left as they are.
-  "-sASYNCIFY_REMOVE=['host::web::setupFromPage*','host::loadScript*','host::readRecording*','host::parseScript*','host::Recorder::*','host::GameTimeRun::GameTimeRun*','host::GameTimeRun::setOutputs*','host::web::PlayedWebHost::startRun*','host::pageDigest*','host::web::WebHost::traceStep*','host::web::WebHost::traceLine*','host::GameTimeRun::writeLine*','host::GameTimeRun::fired*','host::GameTimeRun::takeInput*']"
+  "-sASYNCIFY_REMOVE=['host::web::setupFromPage*','host::loadScript*','host::readRecording*','host::parseScript*','host::Recorder::*','host::GameTimeRun::GameTimeRun*','host::GameTimeRun::setOutputs*','host::web::PlayedWebHost::startRun*','host::pageDigest*','host::web::WebHost::traceStep*','host::web::WebHost::traceLine*','host::GameTimeRun::writeLine*','host::GameTimeRun::fired*','host::GameTimeRun::input*']"
   -sENVIRONMENT=web
   -sINITIAL_MEMORY=33554432
   -sALLOW_MEMORY_GROWTH=0
