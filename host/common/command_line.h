@@ -45,6 +45,7 @@ enum class Option {
   record,
   digests,
   replay,
+  continueGame,
   narration,
   speak,
   version,
@@ -53,6 +54,7 @@ enum class Option {
   resume,
   appendLogs,
   outputFailedBefore,
+  continuedBytes,
   listOptions,
 };
 

@@ -112,6 +112,8 @@ std::optional<std::string> runPathClash(const HostOptions& options, const std::v
   if (!options.soundLogPath.empty()) outputs.push_back({"--sound-log", options.soundLogPath});
   if (!options.wavPath.empty()) outputs.push_back({"--wav", options.wavPath});
   if (!options.recordPath.empty()) outputs.push_back({"--record", options.recordPath});
+  // Read, then recorded on into.
+  if (!options.continuePath.empty()) outputs.push_back({"--continue", options.continuePath});
   if (!options.digestsPath.empty()) outputs.push_back({"--digests", options.digestsPath});
   for (const std::string& name : snapshotNames) {
     const std::string what = "the script's snapshot " + inQuotes(name);
