@@ -20,6 +20,7 @@
 #include "host/common/desktop_host.h"
 #include "host/common/narration_log.h"
 #include "host/common/output_file.h"
+#include "host/common/recording_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/snapshot.h"
 #include "host/host.h"
@@ -115,8 +116,8 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   std::FILE* traceFile_ = nullptr;
   OutputFile digestsOut_;
   std::FILE* digestsFile_ = nullptr;  // a page digest at each step entered
-  Recorder recorder_;
-  OutputFile narrationOut_;  // the narration's file (not standard output)
+  RecordingFile recorder_;
+  OutputFile narrationOut_;  // the narration's file or standard output
   NarrationLog narration_;
   bool outputFailed_ = false;
   bool finished_ = false;

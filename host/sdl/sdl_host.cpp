@@ -12,6 +12,7 @@
 
 #include "host/common/command_line.h"
 #include "host/common/local_files.h"
+#include "host/common/output_door.h"
 #include "host/common/quoted.h"
 #include "host/common/script_file.h"
 #include "host/common/settings_file.h"
@@ -173,6 +174,7 @@ SdlHost::~SdlHost() { shutDown(); }
 int SdlHost::run(const std::function<Ending()>& program) {
   if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
   gameTimeZero_ = Clock::now();
+  narration_->onReaderGone([this](const std::string& line) { warn(line); });
   if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
   std::string error;
   const bool drawing = window_->startDrawing(error);
@@ -711,10 +713,11 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     parts.continuedBytes = options.continuedBytes.value_or(continued->keptBytes);
   }
   const OutputFile::Mode mode = options.appendLogs ? OutputFile::Mode::append : OutputFile::Mode::replace;
-  const auto openLog = [&](const std::string& path, std::unique_ptr<OutputFile>& out) {
+  const auto openLog = [&](Option option, std::unique_ptr<OutputFile>& out) {
+    const std::string& path = options.*optionEntry(option).path;
     if (path.empty()) return true;
     out = std::make_unique<OutputFile>();
-    if (!out->open(path, mode, error)) return false;
+    if (!openOptionOutput(*out, options, option, mode, error)) return false;
     if (out->lineStream() != nullptr) return true;
     error = printablePath(path) + ": " + std::strerror(errno);
     return false;
@@ -725,12 +728,12 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     if (parts.recorder && !options.appendLogs) parts.recorder->discard();
     return false;
   };
-  if (!openLog(options.tracePath, parts.trace) || !openLog(options.digestsPath, parts.digests)) return giveUp();
+  if (!openLog(Option::trace, parts.trace) || !openLog(Option::digests, parts.digests)) return giveUp();
   if (continued) {
     // The game goes on in its own file, after what it held.
     const bool first = !options.continuedBytes;
     if (first && !cutBackToGame(options.continuePath, *continued, error)) return giveUp();
-    parts.recorder = std::make_unique<Recorder>();
+    parts.recorder = std::make_unique<RecordingFile>();
     if (!parts.recorder->open(options.continuePath, true, continued->header, error)) return giveUp();
     if (first && !continued->cutNote.empty()) parts.recorder->note(continued->cutNote);
   } else if (!options.recordPath.empty()) {
@@ -746,7 +749,7 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     });
     if (header.speed.status != FileStatus::ok) header.speed.bytes.clear();
     header.host = "window";
-    parts.recorder = std::make_unique<Recorder>();
+    parts.recorder = std::make_unique<RecordingFile>();
     if (!parts.recorder->open(options.recordPath, options.appendLogs, header, error)) return giveUp();
   }
   return true;
@@ -846,7 +849,11 @@ bool SdlHost::finishGameTime(bool runEnds) {
     if (!*out) continue;
     std::string error;
     if (std::ferror((*out)->lineStream()) != 0 || !(*out)->commit(error)) {
-      warn(error.empty() ? std::string("a trace could not be written whole") : error);
+      if (error.empty()) {
+        (*out)->keepOld();
+        error = (*out)->failedWriteMessage();
+      }
+      warn(error);
       written = false;
     }
     out->reset();
@@ -963,6 +970,12 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   if (!window->open(place, cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     window.reset();
+    // Nothing of a run that did not start stays behind.
+    if (wav) wav->abandon();
+    if (gameTime.trace) gameTime.trace->abandon();
+    if (gameTime.digests) gameTime.digests->abandon();
+    if (gameTime.recorder && !options.appendLogs) gameTime.recorder->discard();
+    narration->abandon();
     SDL_Quit();
     return nullptr;
   }

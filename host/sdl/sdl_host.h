@@ -20,6 +20,7 @@
 #include "host/common/idle_rule.h"
 #include "host/common/keyboard_translator.h"
 #include "host/common/output_file.h"
+#include "host/common/recording_file.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/audio_output.h"
@@ -73,7 +74,7 @@ class SdlHost final : public DesktopHost {
     ResumeState resume;
     std::optional<RecordingHeader> recorded;  // replayed: its SPEED file is read
     std::string note;                         // a warning for the start
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<RecordingFile> recorder;
     std::unique_ptr<OutputFile> trace;
     std::unique_ptr<OutputFile> digests;
     std::size_t continuedBytes = 0;  // continued: the part of the file caught up with
