@@ -25,6 +25,7 @@ set(PERIWOXS_ASYNCIFY_ONLY
   "std::__2::__function::__func<*>::operator()(*)"
   "std::__2::__function::__value_func<*>::operator()(*)*"
   "std::__2::function<*>::operator()(*)*"
+  "*std::__2::__invoke*"
   "console::runProgram(*)*"
   "credit::showCredits(*)*"
   # the game's steps and what in them waits

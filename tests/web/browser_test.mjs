@@ -254,7 +254,9 @@ async function scriptedCase(caseName, { checkSound, at = origin, before = null }
                       (differ >= 0 ? ` (the first difference at sample ${differ})` : ''));
     await waitFor(page, () => window.periwoxs.audio.taken > 0, null, 10000, `${caseName}: the audio worklet plays`);
     const audio = await page.evaluate(() => window.periwoxs.audio);
-    check(audio.kind === 'worklet' && audio.contextState === 'running',
+    // (With its clock run ahead, the page takes the sound for long silent
+    // and pauses the audio graph: only the samples are compared then.)
+    check(audio.kind === 'worklet' && (audio.contextState === 'running' || before !== null),
           `${caseName}: the audio worklet runs: ${JSON.stringify(audio)}`);
   }
   await page.close();
@@ -464,8 +466,8 @@ async function playedPace() {
 // ---- a played run ----------------------------------------------------------------------------
 
 async function playedRun() {
-  console.log('played run: keys, clicks and taps in real time');
-  const page = await openPage('');
+  console.log('played run: keys, clicks and taps in real time (checked)');
+  const page = await openPage('', undefined, checked);
   const entered = (kind, count) =>
     waitFor(page, ([k, n]) => window.periwoxs.trace.filter((line) => line.split('\t')[1] === k).length >= n,
             [kind, count], 30000, `the game enters ${kind} (${count})`);
