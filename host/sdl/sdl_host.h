@@ -51,6 +51,7 @@ class SdlHost final : public DesktopHost {
     std::unique_ptr<RecordingFile> recorder;
     std::unique_ptr<OutputFile> trace;
     std::unique_ptr<OutputFile> digests;
+    std::size_t continuedBytes = 0;  // continued: the part of the file caught up with
   };
 
   // Video must be initialised; `window` open.
@@ -75,7 +76,10 @@ class SdlHost final : public DesktopHost {
   void recordEvent(std::string_view kind, std::string_view detail) override { run_->recordEvent(kind, detail); }
   void recordTextCells(std::span<const std::uint16_t>) override {}
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
-  void narrate(std::string_view message, Urgency urgency) override { narration_->narrate(message, urgency); }
+  // (Nothing of a continued game is told until it is caught up with.)
+  void narrate(std::string_view message, Urgency urgency) override {
+    if (!run_->catchingUp()) narration_->narrate(message, urgency);
+  }
   void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
 
   // The narration, its file opened. Call before run.

@@ -30,13 +30,13 @@ GameTimeRun::GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEv
       hooks_(std::move(hooks)),
       page_(static_cast<std::size_t>(Frame::width) * Frame::height, 0),
       run_(runSetup(startTime, std::move(events), resume), *this) {
-  soundEnd_ = audio_clock::samplesAt(run_.now_us());
+  soundEnd_ = run_.soundMadeTo();
 }
 
 void GameTimeRun::programStarted() {
   run_.programStarted();
   // The new program's sound is counted from its start.
-  soundEnd_ = audio_clock::samplesAt(run_.now_us());
+  soundEnd_ = run_.soundMadeTo();
 }
 
 void GameTimeRun::takeSamples(std::span<const std::int16_t> samples) {
@@ -93,8 +93,10 @@ void GameTimeRun::recordEvent(std::string_view kind, std::string_view detail) {
 }
 
 void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
-  // The recording keeps the input played live; a replay's is in it already.
-  if (mode_ != Mode::live || recorder_ == nullptr) return;
+  // The recording keeps the input played live; a replay's is in it already,
+  // and so are a continued game's own events (those have their line in it,
+  // live input none).
+  if (mode_ == Mode::replay || recorder_ == nullptr || event.line != 0) return;
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:
@@ -107,6 +109,11 @@ void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
 }
 
 void GameTimeRun::input(const LiveEvent& event) {
+  if (catchingUp()) {
+    // Nothing is shown yet: a close stops the run, nothing else counts.
+    if (event.kind == LiveEvent::Kind::close) stopWatching_ = true;
+    return;
+  }
   if (mode_ == Mode::replay) {
     // Watching: Esc or closing the window stops it; nothing else counts.
     const bool esc = event.kind == LiveEvent::Kind::key && parseKeyName("Esc") == event.key;
@@ -130,7 +137,22 @@ void GameTimeRun::input(const LiveEvent& event) {
 
 void GameTimeRun::advanced(std::uint64_t now_us) {
   run_.bringSoundUp();
+  if (catchingUp()) {
+    // (Moved on unheard: the sound handed over next follows from here.)
+    soundEnd_ = run_.soundMadeTo();
+    return;
+  }
+  if (mode_ == Mode::continued && !caughtUp_) {
+    caughtUp_ = true;
+    if (hooks_.caughtUp) hooks_.caughtUp(now_us);
+  }
   if (hooks_.pace) hooks_.pace(now_us);
+}
+
+void GameTimeRun::stopping(std::uint64_t at_us) {
+  // A continued game closed before it was shown stays one to continue: the
+  // close is recorded as a live one is.
+  if (mode_ == Mode::continued && recorder_ != nullptr) recorder_->close(at_us);
 }
 
 void GameTimeRun::writeLine(const LineOut& out, std::string_view kind, std::string_view detail) {

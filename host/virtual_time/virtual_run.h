@@ -113,6 +113,8 @@ class VirtualRun {
   std::uint64_t now_us() const { return now_us_; }
   // Where the run stands now.
   ResumeState state() const;
+  // How many of the script's events have taken effect.
+  std::size_t eventsTaken() const { return schedule_.nextIndex(); }
   // The script's events are all used up (or wait for a step to come).
   bool scriptUsedUp() const { return schedule_.usedUp(); }
   // How long the program has waited for input alone: idle, with nothing but
@@ -143,6 +145,9 @@ class VirtualRun {
   std::uint64_t programStart_us() const { return programStart_us_; }
   // Makes the sound up to now, for the host or before the program changes it.
   void bringSoundUp();
+  // The sample (counted from the start of the run's time) up to which the
+  // sound has been made or moved on.
+  std::uint64_t soundMadeTo() const { return firstSample_ + samplesDone_; }
 
   // The program wrote a line of its trace: it is not waiting.
   void traced();
