@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/common/desktop_host.h"
+#include "host/common/kept_games.h"
 #include "host/common/keyboard_translator.h"
 #include "host/common/output_file.h"
 #include "host/common/recording_file.h"
@@ -57,8 +58,15 @@ class SdlHost final : public DesktopHost {
   // Video must be initialised; `window` open.
   // `wav`: the open WAV file of --wav, or null.
   SdlHost(const HostOptions& options, std::unique_ptr<Window> window, std::chrono::steady_clock::time_point started,
-          std::unique_ptr<WavWriter> wav, GameTimeParts parts);
+          std::unique_ptr<WavWriter> wav);
   ~SdlHost() override;
+
+  // Before run, one of these two: the run is `parts`; or the game is kept in
+  // the player's state folder, and when the last game was left unfinished,
+  // run asks first whether to continue it.
+  void useGameTime(GameTimeParts parts);
+  void keepGames(GameTimeParts parts, std::unique_ptr<KeptGames> games);
+  void setStartQuestion(StartQuestion question) override { startQuestion_ = std::move(question); }
 
   int run(const std::function<Ending()>& program) override;
   void present(const Frame& frame) override;
@@ -180,6 +188,17 @@ class SdlHost final : public DesktopHost {
   std::chrono::steady_clock::time_point gameTimeZero_;  // real time at the game time the run began at
   std::chrono::steady_clock::time_point lastServe_;     // when the window was last served
 
+  // --- the kept game ---
+  // The question asked when there is one to continue, then the run set up.
+  // False when the window was closed meanwhile.
+  bool settleKeptGame();
+  // Y (true), N (false), or the window closed (none).
+  std::optional<bool> askToContinue();
+  std::unique_ptr<KeptGames> keptGames_;
+  GameTimeParts keptParts_;
+  StartQuestion startQuestion_;
+  std::vector<LiveEvent> answers_;  // input while the question is asked
+
   std::unique_ptr<WindowNarration> narration_ = std::make_unique<WindowNarration>();
   // The game controllers; started with the sound, once the first picture
   // is up (main thread).
@@ -188,6 +207,9 @@ class SdlHost final : public DesktopHost {
   std::uint32_t virtualPadEvent_ = 0;
 };
 
+// Whether the window keeps the game it plays in the player's state folder:
+// a game not recorded, replayed or continued from a file of the player's.
+bool keepsGames(const HostOptions& options);
 // Reads the recording replayed, opens the recording, trace and digests
 // files. On failure returns false with `error` (one line).
 bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error);
