@@ -214,8 +214,13 @@ void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail
   }
 }
 
-// Each message after the run's virtual time in ms, as the trace has it.
-void HeadlessHost::narrate(std::string_view message, Urgency) { narration_.write(message, run_.now_us() / usPerMs); }
+// In a file each message follows the run's virtual time in ms, as the trace
+// has it; where a person reads them (standard output: a terminal's screen
+// reader, a braille display) the sentences stand alone.
+void HeadlessHost::narrate(std::string_view message, Urgency) {
+  if (setup_.options.narrationPath == "-") return narration_.write(message);
+  narration_.write(message, run_.now_us() / usPerMs);
+}
 
 void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
   writeTraceLine(kind, detail);

@@ -20,33 +20,31 @@ trace_moves() {
   ' "$1"
 }
 
-# The same from the narration's sentences.
+# The same from the narration's sentences: one line per move, "X rolled D:
+# FROM to TO[, ladder up to END | , chute down to END]." or, refused, "X
+# rolled D but needs a N or less to proceed, and stays on FROM."
 narration_moves() {
   awk -F'\t' '
-    function square(text) { return text == "the start area" ? 0 : substr(text, 8) }
-    function flush() { if (have) printf "%s %s %s %s\n", token, die, from, to; have = 0 }
+    function square(text) { return text == "start" ? 0 : text }
     {
       message = $2
-      if (match(message, / rolled [0-9]+\.$/)) {
-        flush()
-        token = (index(message, "Player 1 ") == 1) ? 1 : 2
-        die = substr(message, RSTART + 8, RLENGTH - 9)
-        have = 1
-      } else if (match(message, / moves from .* to .*\.$/)) {
-        split(substr(message, RSTART + 12, RLENGTH - 13), ends, " to ")
-        from = square(ends[1]); to = square(ends[2])
-      } else if (match(message, /(climbs|slides down) from square [0-9]+ to square [0-9]+\.$/)) {
-        n = split(message, words, " ")
-        to = substr(words[n], 1, length(words[n]) - 1)
-      } else if (match(message, / stays on .*\.$/)) {
-        from = square(substr(message, RSTART + 10, RLENGTH - 11)); to = from
+      token = (index(message, "Player 1 ") == 1) ? 1 : 2
+      if (match(message, / rolled [0-9]+: [a-z0-9]+ to [0-9]+(, (ladder up|chute down) to [0-9]+)?\.$/)) {
+        n = split(substr(message, RSTART + 8, RLENGTH - 9), words, " ")
+        die = substr(words[1], 1, length(words[1]) - 1)
+        from = square(words[2])
+        to = words[n]
+        sub(/,$/, "", to)
+        printf "%s %s %s %s\n", token, die, from, to
+      } else if (match(message, / rolled [0-9]+ but needs a [0-9]+ or less to proceed, and stays on [0-9]+\.$/)) {
+        n = split(substr(message, RSTART + 8, RLENGTH - 9), words, " ")
+        die = words[1]
+        from = words[n]
+        printf "%s %s %s %s\n", token, die, from, from
         # The refusal names the most the token may roll from there.
-        if (match(message, /need(s)? a [0-9]+ or less/) && substr(message, RSTART, RLENGTH) !~ (" " (100 - from) " ")) {
-          printf "a refusal from square %s that asks for %s\n", from, substr(message, RSTART, RLENGTH)
-        }
+        if (words[5] != 100 - from) printf "a refusal from square %s that asks for a %s or less\n", from, words[5]
       }
     }
-    END { flush() }
   ' "$1"
 }
 
