@@ -6,6 +6,7 @@
 #include <cstring>
 #include "host/virtual_time/page_digest.h"
 
+#include "host/common/query_keys.h"
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
 #include "host/virtual_time/audio_clock.h"
@@ -256,6 +257,19 @@ void HeadlessHost::fired(const ScriptEvent& event, std::uint64_t at_us) {
     case ScriptAction::close: recorder_.close(at_us); break;
     case ScriptAction::snapshot: break;
   }
+}
+
+bool HeadlessHost::takes(const ScriptEvent& event, std::uint64_t at_us) {
+  if (!narration_.isOpen() || event.action != ScriptAction::key || event.keys.size() != 1) return false;
+  const std::optional<NarrationQuery> query = queryOfKeystroke(event.keys.front());
+  if (!query) return false;
+  const std::string answer = queryAnswer(narration_, *query);
+  if (setup_.options.narrationPath == "-") {
+    narration_.writeAside(answer);
+  } else {
+    narration_.writeAside(answer, at_us / usPerMs);
+  }
+  return true;
 }
 
 void HeadlessHost::snapshot(const std::string& name) {

@@ -6,6 +6,9 @@
 # (after its ladder or chute, or where a refused roll left it), and a refused
 # roll asks for what the token needs to land on 100.
 #
+# The answers to F2 asked on the way ("where are the tokens") name the
+# squares the trace gives the tokens next: during a walk, where it ends.
+#
 # Usage: narration_matches_trace.sh RUN_DIR SOURCE_DIR
 set -u
 source_dir=$(cd "$2" && pwd)
@@ -48,6 +51,26 @@ narration_moves() {
   ' "$1"
 }
 
+# One line per F2 answer whose squares are not those of the trace's next entry.
+wrong_answers() {
+  awk -F'\t' '
+    function square(text) { return text ~ /start area/ ? 0 : substr(text, 14) + 0 }
+    FNR == NR { at[++entries] = $1 + 0; first[entries] = $3 + 0; second[entries] = $4 + 0; next }
+    match($2, /^Player 1 (is on square [0-9]+|is in the start area), (the computer|player 2) (is on square [0-9]+|is in the start area)\./) {
+      split(substr($2, 1, RLENGTH - 1), halves, ", ")
+      one = square(substr(halves[1], 10))
+      sub(/^(the computer|player 2) /, "", halves[2])
+      two = square(halves[2])
+      for (i = 1; i <= entries && at[i] <= $1 + 0; ++i) {}
+      answers++
+      if (i > entries || first[i] != one || second[i] != two) {
+        printf "at %s ms the answer \"%s\" but the trace has %s and %s next\n", $1, $2, first[i], second[i]
+      }
+    }
+    END { if (answers == 0) print "NONE" }
+  ' "$1" "$2"
+}
+
 failed=0
 checked=0
 for case_dir in "$source_dir"/tests/game/replays/*/; do
@@ -64,6 +87,14 @@ for case_dir in "$source_dir"/tests/game/replays/*/; do
     failed=1
   else
     echo "PASS $name: $(echo "$expected" | wc -l) moves"
+  fi
+  answers=$(wrong_answers "$case_dir/trace.txt" "$case_dir/narration.txt")
+  if [ -n "$answers" ] && [ "$answers" != NONE ]; then
+    echo "FAIL $name: an answer tells other squares than the trace:"
+    echo "$answers" | head -5
+    failed=1
+  elif [ -z "$answers" ]; then
+    echo "PASS $name: every answer of where the tokens are"
   fi
   checked=$((checked + 1))
 done

@@ -64,7 +64,7 @@ export async function screenReader(t) {
     t.check(tree.narration?.role === 'log' && tree.narration.live === 'polite',
             'the narration is a polite live region: ' + JSON.stringify(tree.narration));
     t.check(tree.answers?.live === 'assertive', 'the answers cut in: ' + JSON.stringify(tree.answers));
-    t.check(lines(tree.narration?.text || '').includes("Off to Periwox's House."),
+    t.check(lines(tree.narration?.text || '').includes("Off to Periwox's House, by KoRu Software."),
             'the title is told: ' + JSON.stringify(tree.narration?.text));
     t.check(tree['game status']?.text.startsWith('The title.\nAny key ends the title.'),
             'the status at the title: ' + JSON.stringify(tree['game status']?.text));
