@@ -56,11 +56,11 @@ for option in --headless --script --time --snapshot-dir --trace --sound-log --wa
   grep -qF -- "$option" help.txt || fail "--help does not list $option"
 done
 
-# The README lists the options exactly as --help does.
+# The options page lists the options exactly as --help does.
 sed -n '/^Options:$/,/^$/p' help.txt | sed '1d;/^$/d' >help_options.txt
-awk '/^## Host options/ { f = 1 } f && /^periwoxs \[options\]$/ { g = 1; next } g && /^```$/ { exit } g' \
-  "$source_dir/README.md" >readme_options.txt
+awk '/^## Options/ { f = 1 } f && /^periwoxs \[options\]$/ { g = 1; next } g && /^```$/ { exit } g' \
+  "$source_dir/doc/options.md" >doc_options.txt
 [ -s help_options.txt ] || fail "--help lists no options"
-diff readme_options.txt help_options.txt >options.diff || fail "README's options differ from --help: $(cat options.diff)"
+diff doc_options.txt help_options.txt >options.diff || fail "doc/options.md's options differ from --help: $(cat options.diff)"
 "$run_dir/periwoxs" --version >version.txt || fail "--version: status $?"
 grep -qE '^periwoxs [0-9]+\.[0-9]+' version.txt || fail "--version says: $(cat version.txt)"

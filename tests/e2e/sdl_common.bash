@@ -141,3 +141,36 @@ check_window_picture() {
   colours=$(identify -format '%k' "$WORK/window.png")
   [ "$colours" -ge 2 ] || fail "the window shows a blank picture"
 }
+
+# button_centre WINDOW: where to click the lowest button of a dialog, found
+# in the window's own picture whatever its fonts and theme: the lowest band of
+# rows that differ from the window's background (the colour at its top left
+# corner). Prints "X Y WIDTH HEIGHT" in the window's own coordinates.
+button_centre() {
+  import -window "$1" "$WORK/dialog.png" 2>/dev/null || return 1
+  convert "$WORK/dialog.png" -depth 8 txt:- 2>/dev/null | awk -F'[,: ]+' '
+    NR == 1 { next }
+    {
+      colour = $0
+      sub(/^[^:]*:/, "", colour)
+      if (NR == 2) background = colour
+      if (colour != background) {
+        marked[$2] = 1
+        if (!($2 in left) || $1 < left[$2]) left[$2] = $1
+        if ($1 > right[$2]) right[$2] = $1
+      }
+      if ($2 > last_row) last_row = $2
+    }
+    END {
+      for (bottom = last_row; bottom >= 0 && !(bottom in marked); bottom--) {}
+      if (bottom < 0) exit 1
+      for (top = bottom; (top - 1) in marked; top--) {}
+      x0 = left[bottom]
+      x1 = right[bottom]
+      for (y = top; y <= bottom; y++) {
+        if (left[y] < x0) x0 = left[y]
+        if (right[y] > x1) x1 = right[y]
+      }
+      printf "%d %d %d %d\n", int((x0 + x1) / 2), int((top + bottom) / 2), x1 - x0 + 1, bottom - top + 1
+    }'
+}

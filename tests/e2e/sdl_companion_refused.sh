@@ -29,8 +29,16 @@ for way in Return Escape click; do
   kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$way: the program ended before the box was closed"
   case $way in
     click)
+      # The button is found in the box's own picture, as fonts, themes and
+      # decorations lay the box out in their own way.
+      command -v import >/dev/null 2>&1 || fail "ImageMagick is needed to find the box's button (apt-get install imagemagick)"
       eval "$(xdotool getwindowgeometry --shell "$BOX")"
-      xdotool mousemove --window "$BOX" $((WIDTH / 2)) $((HEIGHT - 40)) click 1 2>/dev/null ;;
+      button=$(button_centre "$BOX") || fail "no button found in the box"
+      read -r x y button_width button_height <<<"$button"
+      # A button: a band below the message, wider than tall, inside the box.
+      [ "$button_height" -ge 10 ] && [ "$button_width" -gt "$button_height" ] && [ "$y" -gt $((HEIGHT / 2)) ] &&
+        [ "$button_width" -lt "$WIDTH" ] || fail "the box's lowest band is no button: ${button_width}x$button_height at $x,$y in ${WIDTH}x$HEIGHT"
+      xdotool mousemove --window "$BOX" "$x" "$y" click 1 2>/dev/null ;;
     *) xdotool key --window "$BOX" "$way" 2>/dev/null ;;
   esac
   finish 10

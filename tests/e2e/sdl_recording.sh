@@ -27,7 +27,7 @@ answer() {
     # Every third die of player 1 typed ahead (a die stopped at once shows
     # the same face each time), the others answered as they roll.
     rollPlayer1Die) [ "$2" = again ] || [ $((rounds % 3)) != 1 ] && keys space ;;
-    rollPlayer2Die) xdotool click 1 ;; # a quick click
+    rollPlayer2Die) xdotool mousemove --window "$WINDOW" 20 20 click 1 ;; # a quick click, on the picture
     player2Move)
       rounds=$((rounds + 1))
       [ $((rounds % 3)) = 1 ] && keys space
