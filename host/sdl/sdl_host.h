@@ -80,7 +80,8 @@ class SdlHost final : public DesktopHost {
   void attachAudio(AudioSource& source) override { run_->attachAudio(source); }
   void detachAudio() override;
   void awaitAudio() override;
-  void enterStep(std::string_view step, std::string_view detail) override { run_->enterStep(step, detail); }
+  // (Before some steps the game waits for the speech to catch up.)
+  void enterStep(std::string_view step, std::string_view detail) override;
   void recordEvent(std::string_view kind, std::string_view detail) override { run_->recordEvent(kind, detail); }
   void recordTextCells(std::span<const std::uint16_t>) override {}
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
@@ -119,6 +120,11 @@ class SdlHost final : public DesktopHost {
   void handleKeyDown(const SDL_Event& event);
   // A query key while narrating: answered, and not given to the program.
   bool answerQueryKey(const SDL_Event& event);
+  // --- speech ---
+  void startSpeech();
+  // While speaking, the steps that begin a turn, a question or the end wait
+  // (a few seconds at most) until the player has heard what came before.
+  void holdForSpeech(std::string_view step);
   void startPads();
   void startAudioIfDue();
   void takeScreenshot();
