@@ -268,7 +268,7 @@ async function scriptedCase(caseName, { checkSound, at = origin, before = null }
 // A game recorded headless (--record), given to the page's "replay a
 // recording" button: the page plays it back at its pace, with the
 // recording's SPEED and time of day, to the trace and page digests of its
-// headless replay, line for line; Esc stops watching.
+// headless replay, line for line; "stop watching" (Esc) stops watching.
 // A folder with the game and its companion to run headless in.
 function headlessFolder(name) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), name));
@@ -298,7 +298,7 @@ function sameLines(what, mine, reference) {
 
 // The recording `file` given to the page's replay button: the page plays it
 // back at its pace to the trace and digests `reference` ({ trace, digests }).
-// With `stopAtMs`, Esc stops watching then (a key before it counts for
+// With `stopAtMs`, the touch key "stop watching" stops watching then (a key before it counts for
 // nothing): the trace is the reference's up to there.
 async function replayOnThePage(file, reference, what, stopAtMs = null, at = origin) {
   const page = await openPage('', undefined, at);
@@ -309,7 +309,14 @@ async function replayOnThePage(file, reference, what, stopAtMs = null, at = orig
     await sleep(stopAtMs / 2);
     await page.keyboard.press('Space');
     await sleep(stopAtMs / 2);
-    await page.keyboard.press('Escape');
+    // On a touch screen the one key shown is "stop watching" (Esc).
+    await page.touchscreen.tap(2, 2);
+    const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#keys > button'))
+                                              .filter((button) => !button.hidden).map((button) => button.textContent));
+    check(JSON.stringify(shown) === '["stop watching"]', 'watching, the keys show "stop watching" only: ' +
+                                                          JSON.stringify(shown));
+    const button = await (await page.$('#keys button[data-for="watching"]')).boundingBox();
+    await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
   }
   if (await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
                     `${what} replayed in the page ends`)) {
@@ -320,6 +327,10 @@ async function replayOnThePage(file, reference, what, stopAtMs = null, at = orig
     check(result.warnings.length === 0, `${what} replayed: no warnings, got ` + JSON.stringify(result.warnings));
     check(result.recording === "" && !result.saveShown,
           `${what} watched: nothing recorded (${result.recording.length} bytes), nothing to save (${result.saveShown})`);
+    const after = await page.evaluate(() => [document.getElementById('status').textContent,
+                                             document.getElementById('status-keys').textContent]);
+    check(!after[0].includes('watching') && after[1].startsWith('The game has ended'),
+          `${what} watched to its end: the watching note goes, the status says how to play: ` + JSON.stringify(after));
     if (stopAtMs === null) {
       sameLines(`${what} replayed in the page: the trace`, result.trace, reference.trace);
       sameLines(`${what} replayed in the page: the digests`, result.digests, reference.digests);
@@ -334,9 +345,9 @@ async function replayOnThePage(file, reference, what, stopAtMs = null, at = orig
       const last = result.trace[result.trace.length - 1] || '';
       check(lines.length > 3 && lines.length < reference.trace.length &&
             lines.every((line, i) => line === reference.trace[i]) && last.split('\t')[1] === 'end',
-            `Esc stops watching ${what} after ${lines.length} of its ${reference.trace.length} trace lines ` +
+            `"stop watching" stops watching ${what} after ${lines.length} of its ${reference.trace.length} trace lines ` +
             `(last ${JSON.stringify(last)})`);
-      check(took < stopAtMs + 3000, `Esc stops watching at once (ended ${took} ms after the start)`);
+      check(took < stopAtMs + 3000, `"stop watching" stops at once (ended ${took} ms after the start)`);
     }
   }
   await page.close();

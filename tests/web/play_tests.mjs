@@ -136,7 +136,8 @@ export async function layoutAtShapes(t) {
 // Which keys of the game are shown now (their labels for a screen reader).
 const keysShown = (page) =>
   page.evaluate(() => Array.from(document.querySelectorAll('#keys > button'))
-                  .filter((button) => !button.hidden).map((button) => button.getAttribute('aria-label')));
+                  .filter((button) => !button.hidden)
+                  .map((button) => button.getAttribute('aria-label') || button.textContent));
 
 // The rolls of a game so far, and whether it has ended (a winner, or given up).
 const progress = (page) =>
@@ -187,22 +188,32 @@ export async function tapGame(t, shape) {
     t.check(JSON.stringify(await keysShown(page)) === '["start (a key)"]', `${shape.name}: the title's key only`);
     await tap('#screen');  // a tap on the title is a key
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, `${shape.name}: the tap ends the title`))) return;
-    t.check(JSON.stringify(await keysShown(page)) === '["one player","two players"]', `${shape.name}: the keys 1 and 2 only`);
+    t.check(JSON.stringify(await keysShown(page)) === '["1: one player","2: two players"]', `${shape.name}: the keys 1 and 2 only`);
     await tap('#keys button[data-key="50"]');
+    const words = await page.evaluate(() => document.getElementById('status-keys').textContent);
+    t.check(words.startsWith('Tap "1"') && !/any key|mouse|Esc/.test(words),
+            `${shape.name}: the status speaks of taps: ${JSON.stringify(words)}`);
     const end = await playToTheEnd(t, page, shape.name, (turn) =>
       tap(turn % 3 === 2 ? '#keys button[data-key="32"][data-for="die"]' : '#screen'));
     if (!t.check(end && end.winner, `${shape.name}: the game ends with a winner`)) return;
     console.log(`  ${end.rolls} rolls to the winner`);
     await t.waitFor(page, () => window.periwoxs.prompt === 'again', null, 5000, `${shape.name}: the question for another game`);
-    t.check(JSON.stringify(await keysShown(page)) === '["yes, play again","no, leave"]', `${shape.name}: the keys Y and N only`);
+    t.check(JSON.stringify(await keysShown(page)) === '["Y: yes, play again","N: no, leave"]', `${shape.name}: the keys Y and N only`);
     await checkLayout(t, page, shape.name + ' at the winner');
     await page.screenshot({ path: screenshotPath(shape.name + '-winner') });
     // "Y": another game, given up at its first die by the "give up" key.
     await tap('#keys button[data-key="89"]');
     if (!(await entered(t, page, ['newGame'], 2, `${shape.name}: "Y" starts another game`))) return;
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'die', null, 10000, `${shape.name}: its first die`))) return;
+    // One tap on "give up" only asks; the second gives up.
     await tap('#keys button[data-give-up]');
-    if (!(await entered(t, page, ['gameOverPrompt'], 1, `${shape.name}: "give up" ends the game`))) return;
+    await t.sleep(300);
+    const asked = await page.evaluate(() => [document.querySelector('#keys button[data-give-up]').textContent,
+                                             window.periwoxs.prompt]);
+    t.check(asked[0] === 'tap again to give up' && asked[1] === 'die',
+            `${shape.name}: one tap on "give up" asks for another: ` + JSON.stringify(asked));
+    await tap('#keys button[data-give-up]');
+    if (!(await entered(t, page, ['gameOverPrompt'], 1, `${shape.name}: the second tap gives up the game`))) return;
     await t.waitFor(page, () => window.periwoxs.prompt === 'again', null, 5000, `${shape.name}: the question again`);
     await tap('#keys button[data-key="78"]');
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'credits', null, 5000, `${shape.name}: the credits`))) return;
@@ -211,8 +222,12 @@ export async function tapGame(t, shape) {
     if (!(await t.waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('play-again').hidden,
                           null, 5000, `${shape.name}: "play again" after the credits`))) return;
     await checkLayout(t, page, shape.name + ' at the end');
-    await tap('#play-again');
-    await entered(t, page, ['startUp'], 2, `${shape.name}: "play again" starts a new run`);
+    const ended = await page.evaluate(() => document.getElementById('status-keys').textContent);
+    t.check(ended.startsWith('The game has ended: tap the picture or "play again"') && !/any key/i.test(ended),
+            `${shape.name}: the status after the credits says how to play again: ${JSON.stringify(ended)}`);
+    // The picture still says PRESS ANY KEY: a tap on it plays again too.
+    await tap(shape.name === '390x844' ? '#screen' : '#play-again');
+    await entered(t, page, ['startUp'], 2, `${shape.name}: a tap starts a new run`);
   } finally {
     await page.close();
   }
