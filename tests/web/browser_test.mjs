@@ -43,7 +43,7 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-scratch-'));
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function serve(root, urlPath, res, change) {
+function serve(root, urlPath, res, change, headers = {}, sent = null) {
   const file = path.normalize(path.join(root, urlPath));
   if (!file.startsWith(root + path.sep)) {
     res.writeHead(403).end();
@@ -55,13 +55,17 @@ function serve(root, urlPath, res, change) {
       return;
     }
     const body = change ? change(urlPath.slice(1), data) : data;
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(body);
+    if (sent) sent.set(urlPath, (sent.get(urlPath) || 0) + 1);
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain', ...headers }).end(body);
   });
 }
 // A server of the site at /, with the replay scripts at /cases/ and the
 // scripts a case writes at /scratch/. `change` (name, bytes) => bytes stands
-// for another build of the site.
-async function startServer(change = null) {
+// for another build of the site. `maxAge_s`: the site's files may be kept
+// that long by the browser's HTTP cache, as most static hosts allow.
+async function startServer(change = null, { maxAge_s = 0 } = {}) {
+  const headers = maxAge_s > 0 ? { 'Cache-Control': 'max-age=' + maxAge_s } : {};
+  const sent = new Map();  // how often each file of the site was sent
   const server = http.createServer((req, res) => {
     const { pathname } = new URL(req.url, 'http://localhost');
     const name = decodeURIComponent(pathname);
@@ -70,13 +74,14 @@ async function startServer(change = null) {
     else if (name === '/checked/service_worker.js') res.writeHead(404).end();
     else if (/^\/checked\/periwoxs\.(js|wasm)$/.test(name)) serve(checkedDir, name.slice('/checked'.length), res);
     else if (name.startsWith('/checked/')) serve(path.resolve(siteDir), name.slice('/checked'.length), res);
-    else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change);
+    else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change, headers, sent);
   });
   server.change = change;
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
     setChange: (next) => (server.change = next),
+    sent,
     close: () => {
       server.closeAllConnections();
       return new Promise((resolve) => server.close(resolve));
@@ -252,12 +257,14 @@ async function scriptedCase(caseName, { checkSound, at = origin, before = null }
     console.log(`  ${expected.length} samples of the WAV compared`);
     check(differ < 0, `${caseName}: the samples fed equal the headless WAV` +
                       (differ >= 0 ? ` (the first difference at sample ${differ})` : ''));
-    await waitFor(page, () => window.periwoxs.audio.taken > 0, null, 10000, `${caseName}: the audio worklet plays`);
-    const audio = await page.evaluate(() => window.periwoxs.audio);
     // (With its clock run ahead, the page takes the sound for long silent
     // and pauses the audio graph: only the samples are compared then.)
-    check(audio.kind === 'worklet' && (audio.contextState === 'running' || before !== null),
-          `${caseName}: the audio worklet runs: ${JSON.stringify(audio)}`);
+    if (before === null) {
+      await waitFor(page, () => window.periwoxs.audio.taken > 0, null, 10000, `${caseName}: the audio worklet plays`);
+      const audio = await page.evaluate(() => window.periwoxs.audio);
+      check(audio.kind === 'worklet' && audio.contextState === 'running',
+            `${caseName}: the audio worklet runs: ${JSON.stringify(audio)}`);
+    }
   }
   await page.close();
   fs.rmSync(reference.work, { recursive: true, force: true });
@@ -503,6 +510,21 @@ async function playedRun() {
   if (!(await entered('titleScreen', 1))) return page.close();
   await page.keyboard.press('Space');  // the title ends at a key; the sound starts
   if (!(await entered('askPlayerCount', 1))) return page.close();
+  // Waiting for the answer (the title's sound over), the page waits for
+  // input without a timer.
+  await sleep(1500);
+  const timers = await page.evaluate(async () => {
+    let count = 0;
+    const original = window.setTimeout;
+    window.setTimeout = (...args) => {
+      count += 1;
+      return original(...args);
+    };
+    await new Promise((resolve) => original(resolve, 1000));
+    window.setTimeout = original;
+    return count;
+  });
+  check(timers <= 2, `an idle prompt runs no timers (${timers} in a second)`);
   await page.keyboard.press('2');
   const stops = [
     ['rollPlayer1Die', 'player1Move', 'a key', () => page.keyboard.press('Space')],
@@ -620,7 +642,7 @@ const tests = [
   ['played', playedRun],
   ['layout', () => play.layoutAtShapes(t)],
   ['taps', async () => {
-    for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
+    for (const shape of play.shapes.filter((each) => each.touch && !each.layoutOnly)) await play.tapGame(t, shape);
   }],
   ['address', () => play.addressValues(t)],
   ['keyboard', () => play.keyboardGame(t)],

@@ -15,11 +15,13 @@ export const shapes = [
   { name: '1920x1080', width: 1920, height: 1080 },
   { name: '390x844', width: 390, height: 844, touch: true },
   { name: '844x390', width: 844, height: 390, touch: true },
+  // A small phone at pixel ratio 1: fewer pixels than the page's columns.
+  { name: '360x640', width: 360, height: 640, touch: true, ratio: 1, layoutOnly: true },
 ];
 
 export function viewportOf(shape) {
   return shape.touch
-    ? { width: shape.width, height: shape.height, hasTouch: true, isMobile: true, deviceScaleFactor: 2 }
+    ? { width: shape.width, height: shape.height, hasTouch: true, isMobile: true, deviceScaleFactor: shape.ratio ?? 2 }
     : { width: shape.width, height: shape.height };
 }
 
@@ -115,6 +117,11 @@ export async function layoutAtShapes(t) {
     }
     await t.sleep(1500);  // its lettering drawn
     const title = await checkLayout(t, page, shape.name + ' at the title');
+    // Sharp where every column of the page has a device pixel, smoothed
+    // where nearest-neighbour scaling would drop columns.
+    const smooth = await page.evaluate(() => document.getElementById('screen').classList.contains('smooth'));
+    t.check(smooth === (title.picture.width * (shape.ratio ?? (shape.touch ? 2 : 1)) < 640),
+            `${shape.name}: the picture is ${smooth ? 'smoothed' : 'sharp'} at ${title.picture.width} px`);
     await page.screenshot({ path: screenshotPath(shape.name + '-title') });
     if (shape.touch) await page.touchscreen.tap(...Object.values(await centreOf(page, '#screen')));
     else await page.keyboard.press('Space');
@@ -272,11 +279,18 @@ function anotherBuild(siteDir, mark, workerSees = mark) {
 // way between two builds changes nothing.
 export async function offline(t) {
   console.log('offline: the page kept by its service worker');
-  const server = await t.startServer();
+  const server = await t.startServer(null, { maxAge_s: 600 });
   const page = await t.openPage('?speed=' + fastSpeed, { width: 1024, height: 768 }, server.origin);
   try {
     if (!(await t.waitFor(page, () => window.periwoxs.offline === 'kept' && navigator.serviceWorker.controller !== null,
                           null, 15000, 'the service worker keeps the site'))) return;
+    // The first visit takes each file once: the worker keeps what the page
+    // just loaded (the service worker itself comes past the cache, and the
+    // page was asked for under an address of its own, with its query).
+    const twice = [...server.sent].filter(([name, count]) => count > 1 &&
+                                          !['/service_worker.js', '/index.html'].includes(name));
+    t.check(twice.length === 0 && server.sent.size >= 8,
+            `the first visit fetches each file once (${server.sent.size} files): ` + JSON.stringify(twice));
     const session = await page.target().createCDPSession();
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     t.check(installabilityErrors.length === 0, 'the page installs as an app: ' + JSON.stringify(installabilityErrors));

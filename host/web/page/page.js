@@ -150,7 +150,11 @@
     return { width: chosen, height: (chosen * 3) / 4 };
   }
 
+  // Below the picture on a touch screen, the controls come first and the
+  // game's keys last, at the bottom where the thumb is: the picture stands
+  // at the top, and the room the picture cannot take goes to the keys.
   function layOut() {
+    delete document.body.dataset.fit;
     let best = null;
     for (const shape of ['below', 'beside']) {
       document.body.dataset.layout = shape;
@@ -159,10 +163,20 @@
       if (!best || picture.width > best.picture.width + 0.5) best = { shape, room, picture };
     }
     if (document.body.dataset.layout !== best.shape) document.body.dataset.layout = best.shape;
-    const { room, picture } = best;
+    const { picture } = best;
+    let { room } = best;
     const ratio = window.devicePixelRatio || 1;
     // Whole device pixels, so the picture's edges fall on pixel edges.
     const snap = (value) => Math.floor(value * ratio) / ratio;
+    if (best.shape === 'below' && document.body.classList.contains('touch')) {
+      document.body.style.setProperty('--stage-height', snap(picture.height) + 'px');
+      document.body.dataset.fit = '';
+      room = stage.getBoundingClientRect();
+    }
+    // Fewer device pixels than the page has columns: nearest-neighbour
+    // scaling would drop whole columns (and letters with them), so the
+    // picture is smoothed instead; with enough pixels it stays sharp.
+    canvas.classList.toggle('smooth', picture.width * ratio < 640);
     canvas.style.width = snap(picture.width) + 'px';
     canvas.style.height = snap(picture.height) + 'px';
     canvas.style.left = snap((room.width - picture.width) / 2) + 'px';
@@ -669,7 +683,8 @@
         channel.port1.onmessage = finish;
         channel.port2.postMessage(0);
       } else {
-        timer = setTimeout(finish, ms);
+        // No end but the input: an idle page runs no timer at all.
+        if (Number.isFinite(ms)) timer = setTimeout(finish, ms);
         if (wakeOn) this.waiter = waiter;
       }
     },
@@ -889,7 +904,11 @@
   for (const kind of ['touchstart', 'touchend', 'touchcancel']) {
     window.addEventListener(kind, tapOnPicture, { capture: true, passive: false });
   }
-  window.addEventListener('touchstart', () => document.body.classList.add('touch'), { capture: true, passive: true });
+  window.addEventListener('touchstart', () => {
+    if (document.body.classList.contains('touch')) return;
+    document.body.classList.add('touch');
+    layOutSoon();
+  }, { capture: true, passive: true });
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
 
   // ---- game controllers ------------------------------------------------------------------
