@@ -14,6 +14,7 @@
 // A recording given to the page's replay button replays to the headless
 // host's trace and page digests; the played run's own recording, saved with
 // "save this game", replays headless and on the page to its trace and digests.
+import { AsyncLocalStorage } from 'node:async_hooks';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -100,14 +101,30 @@ const everyCallYields = () => {
   performance.now = () => now() + (ahead += 100);
 };
 
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath(),
-  headless: true,
-  userDataDir,
-  // Scripted runs start their audio graph without a gesture.
-  args: [...chromiumArgs(), '--autoplay-policy=no-user-gesture-required'],
-});
+// The groups of tests run side by side, each in a browser of its own (its
+// own tabs to bring to the front, its own storage and service workers); what
+// a group prints is kept and printed whole when it ends.
+const userDataDirs = [];
+async function launchBrowser() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
+  userDataDirs.push(userDataDir);
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    userDataDir,
+    // Scripted runs start their audio graph without a gesture.
+    args: [...chromiumArgs(), '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+const browser = await launchBrowser();
+const lane = new AsyncLocalStorage();
+const laneBrowser = () => lane.getStore()?.browser ?? browser;
+const printLine = console.log;
+console.log = (...args) => {
+  const store = lane.getStore();
+  if (store) store.lines.push(args.join(' '));
+  else printLine(...args);
+};
 
 let failures = 0;
 function check(condition, what) {
@@ -121,7 +138,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // `before` runs in the page before any of its own scripts.
 async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin, before = null) {
-  const page = await browser.newPage();
+  const page = await laneBrowser().newPage();
   page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
@@ -541,7 +558,7 @@ async function playedRun() {
     check(await rolling(), `the die rolls in ${roll}`);
     if (how === 'a tap') {
       // Behind another tab the page draws nothing; shown again, it draws at once.
-      const other = await browser.newPage();
+      const other = await laneBrowser().newPage();
       await other.bringToFront();
       await sleep(200);
       const hiddenDraws = await page.evaluate(() => [document.visibilityState, window.periwoxs.timings.draws]);
@@ -621,7 +638,7 @@ function siteSize() {
 
 // PERIWOXS_WEB_TESTS=name,name runs only those (while working on one).
 const only = (process.env.PERIWOXS_WEB_TESTS || '').split(',').filter((name) => name !== '');
-const t = { browser, origin, check, waitFor, openPage, sleep, startServer, siteDir };
+const t = { get browser() { return laneBrowser(); }, origin, check, waitFor, openPage, sleep, startServer, siteDir };
 const tests = [
   ['size', siteSize],
   ['scripted', async () => {
@@ -650,20 +667,43 @@ const tests = [
   ['narration', () => narration.screenReader(t)],
   ['gamepad', () => narration.padGame(t)],
 ];
-try {
-  for (const [name, run] of tests) {
-    if (only.length && !only.includes(name)) continue;
+// Side by side: the groups that watch or pace a game in real time, the
+// played game and the page's shapes, the games by taps, the screen reader
+// and the pad; the offline test alone at the end (it stops its own server).
+const lanes = [
+  ['size', 'scripted', 'waits', 'recording', 'pace'],
+  ['played', 'layout', 'address', 'keyboard'],
+  ['taps'],
+  ['narration', 'gamepad'],
+];
+const byName = new Map(tests);
+const laneOf = (names) => names.filter((name) => !only.length || only.includes(name));
+async function runTests(names) {
+  for (const name of names) {
     const started = Date.now();
-    await run();
+    try {
+      await byName.get(name)();
+    } catch (error) {
+      failures += 1;
+      console.log('FAIL ' + (error.stack || error));
+    }
     console.log(`  (${name}: ${((Date.now() - started) / 1000).toFixed(1)} s)`);
   }
-} catch (error) {
-  failures += 1;
-  console.log('FAIL ' + (error.stack || error));
+}
+const allStarted = Date.now();
+try {
+  await Promise.all(lanes.map(laneOf).filter((names) => names.length).map(async (names, i) => {
+    const store = { browser: i === 0 ? browser : await launchBrowser(), lines: [] };
+    await lane.run(store, () => runTests(names));
+    if (store.browser !== browser) await store.browser.close();
+    printLine(store.lines.join('\n'));
+  }));
+  await runTests(laneOf(['offline']));
+  console.log(`  (all: ${((Date.now() - allStarted) / 1000).toFixed(1)} s)`);
 } finally {
   await browser.close();
   await mainServer.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  for (const folder of userDataDirs) fs.rmSync(folder, { recursive: true, force: true });
   fs.rmSync(scratch, { recursive: true, force: true });
 }
 console.log(failures === 0 ? 'PASS' : `${failures} checks failed`);
