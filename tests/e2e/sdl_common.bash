@@ -53,6 +53,8 @@ export PERIWOXS_SDL_TIMING=1
 
 mkdir "$WORK/run"
 cp -r "$RUN_DIR"/. "$WORK/run/"
+# The default SPEED, whatever a player made of the run folder's.
+cp "$(dirname "${BASH_SOURCE[0]}")/../../apps/SPEED" "$WORK/run/SPEED"
 cd "$WORK/run" || fail "no run folder copy"
 
 # wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
