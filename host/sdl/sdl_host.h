@@ -22,6 +22,7 @@
 #include "host/common/output_file.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
+#include "host/sdl/alsa_messages.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/game_pads.h"
@@ -181,6 +182,7 @@ class SdlHost final : public DesktopHost {
   bool outputFailed_ = false;  // an output file could not be written
   bool handingOver_ = false;   // the run goes on in another program
   std::vector<std::int16_t> drainBuffer_;
+  AlsaMessages alsaMessages_;  // before the sound, so it outlasts it
   AudioOutput audio_;
 
   // A run on the game's own time: its sound is made on the program's thread

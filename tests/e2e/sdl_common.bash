@@ -109,6 +109,8 @@ screenshot() {
   local name=$1 key=${2:-Print}
   keys "$key"
   wait_for 5 grep -q "saved as $name" "$WORK/stderr.txt" || fail "PrintScreen did not write $name"
+  grep -qF "saved as $name, the page itself as ${name%.png}-page.png, in $PWD" "$WORK/stderr.txt" ||
+    fail "the screenshot's message names no folder: $(grep 'saved as' "$WORK/stderr.txt")"
   test -s "$name" || fail "$name is empty"
   test -s "${name%.png}-page.png" || fail "${name%.png}-page.png is empty"
 }
