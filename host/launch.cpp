@@ -31,6 +31,10 @@ Launch launchHost(int argc, char** argv, const std::string& programName) {
   // A file-size limit (ulimit -f) makes a write fail with EFBIG, which the
   // writers report, instead of killing the run.
   std::signal(SIGXFSZ, SIG_IGN);
+  // A reader at the other end of a pipe that goes away (`| head`, a screen
+  // reader that closed) makes a write fail with EPIPE, which the writers
+  // handle, instead of killing the run.
+  std::signal(SIGPIPE, SIG_IGN);
   const CommandLine line = parseCommandLine(argc, argv, programName);
   if (!line.output.empty()) std::fputs(line.output.c_str(), stdout);
   if (!line.error.empty()) printLine(line.error);

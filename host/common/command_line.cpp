@@ -26,10 +26,12 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
   if (!options.recordPath.empty()) passOn.insert(passOn.end(), {"--record", options.recordPath});
   if (!options.digestsPath.empty()) passOn.insert(passOn.end(), {"--digests", options.digestsPath});
   if (!options.narrationPath.empty()) passOn.insert(passOn.end(), {"--narration", options.narrationPath});
+  if (!options.continuePath.empty()) passOn.insert(passOn.end(), {"--continue", options.continuePath});
   // The program started in this one's place adds to the same logs and
   // recording; the WAV file belongs to this run alone.
   if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.recordPath.empty() ||
-      !options.digestsPath.empty() || !options.narrationPath.empty() || line.appendLogs) {
+      !options.digestsPath.empty() || !options.narrationPath.empty() || !options.continuePath.empty() ||
+      line.appendLogs) {
     passOn.push_back("--append-logs");
   }
 }
@@ -107,27 +109,29 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::mute, "--mute", "", "no sound from the sound card, in later runs too (the game plays on as usual)"},
     {Option::unmute, "--unmute", "", "sound from the sound card again, whatever the last run ended in"},
     {Option::volume, "--volume", "0..100", "sound level in percent (default: the last run's, at first 100)"},
-    {Option::wav, "--wav", "FILE", "also write everything played as 16-bit mono 48 kHz WAV (before --volume and --mute)"},
+    {Option::wav, "--wav", "FILE", "also write everything played as 16-bit mono 48 kHz WAV (before --volume and --mute)", false, FileKind::atEnd, &HostOptions::wavPath},
     {Option::fullscreen, "--fullscreen", "", "start in fullscreen (Alt+Enter toggles)"},
     {Option::windowed, "--windowed", "", "start in a window, whatever the last run ended in"},
     {Option::windowSize, "--window-size", "WxH", "the window's size in pixels (default: the last run's)"},
     {Option::windowPosition, "--window-position", "X,Y", "the window's place on the desktop (default: the last run's, at first centred)"},
     {Option::headless, "--headless", "", "no window and no sound device: run in virtual time (for tests)"},
-    {Option::script, "--script", "FILE", "headless: play the input of a script or recording (lines like \"500 key Space\"; at most 1 MiB)", true},
+    {Option::script, "--script", "FILE", "headless: play the input of a script or recording (lines like \"500 key Space\"; at most 1 MiB)", true, FileKind::input, &HostOptions::scriptPath},
     {Option::time, "--time", "HH:MM:SS.hh", "the time of day at the start (default: headless 12:00:00.00, window the clock's)"},
-    {Option::snapshotDir, "--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)", true},
-    {Option::trace, "--trace", "FILE", "one line per step of the game entered, plus exec, fatal and end, in the game's time"},
-    {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true},
-    {Option::record, "--record", "FILE", "keep the game in FILE as it is played (--replay FILE watches it, --script FILE replays it)"},
-    {Option::digests, "--digests", "FILE", "one line per step of the game entered, with a digest of the page shown then"},
-    {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)"},
-    {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)"},
+    {Option::snapshotDir, "--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)", true, FileKind::folder, &HostOptions::snapshotDir},
+    {Option::trace, "--trace", "FILE", "one line per step of the game entered, plus exec, fatal and end, in the game's time", false, FileKind::atEnd, &HostOptions::tracePath},
+    {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true, FileKind::atEnd, &HostOptions::soundLogPath},
+    {Option::record, "--record", "FILE", "keep the game in FILE as it is played (--replay FILE watches it, --script FILE replays it)", false, FileKind::inPlace, &HostOptions::recordPath},
+    {Option::digests, "--digests", "FILE", "one line per step of the game entered, with a digest of the page shown then", false, FileKind::atEnd, &HostOptions::digestsPath},
+    {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)", false, FileKind::input, &HostOptions::replayPath},
+    {Option::continueGame, "--continue", "FILE", "continue a recorded game where it stopped, recording on into FILE (headless: --script's events follow)", false, FileKind::appended, &HostOptions::continuePath},
+    {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)", false, FileKind::inPlace, &HostOptions::narrationPath, true},
     {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher"},
     {Option::version, "--version", "", "the program's name and version"},
     {Option::help, "-h, --help", "", "these options"},
     {Option::resume, "--resume", "STATE", ""},
     {Option::appendLogs, "--append-logs", "", ""},
     {Option::outputFailedBefore, "--output-failed-before", "", ""},
+    {Option::continuedBytes, "--continued-bytes", "BYTES", ""},
     {Option::listOptions, "--list-options", "", ""},
 }};
 // clang-format on
@@ -144,6 +148,19 @@ constexpr std::size_t index(Option option) { return static_cast<std::size_t>(opt
 
 bool hidden(const OptionEntry& entry) { return entry.text.empty(); }
 
+// An option that names a file or a folder says what it is to the run, and
+// where its name goes.
+constexpr bool filesDeclared() {
+  for (const OptionEntry& entry : table) {
+    const bool namesAFile = entry.argument == "FILE" || entry.argument == "DIR";
+    if (namesAFile != (entry.file != FileKind::none) || namesAFile != (entry.path != nullptr)) return false;
+  }
+  return true;
+}
+static_assert(filesDeclared(), "each FILE or DIR option has its kind of file and its place in the options");
+
+}  // namespace
+
 // Each name of an entry's "-h, --help".
 std::vector<std::string> namesOf(const OptionEntry& entry) {
   std::vector<std::string> names;
@@ -158,9 +175,9 @@ std::vector<std::string> namesOf(const OptionEntry& entry) {
   return names;
 }
 
-}  // namespace
-
 const std::array<OptionEntry, optionCount>& optionTable() { return table; }
+
+const OptionEntry& optionEntry(Option option) { return table[index(option)]; }
 
 std::string usageText(const std::string& programName) {
   std::string text = "Usage: " + programName + " [options]\n";
@@ -281,27 +298,31 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (given(Option::time) && !parseTimeOfDay(value(Option::time), options.startTime)) {
     return refuse("--time: " + inQuotes(value(Option::time)) + " is not a time of day HH:MM:SS.hh");
   }
-  // An option that names a file or a folder needs a name.
+  // An option that names a file or a folder needs a name, and its name goes
+  // where the table says.
   for (const OptionEntry& entry : table) {
-    const bool namesAFile = entry.argument == "FILE" || entry.argument == "DIR";
-    if (namesAFile && given(entry.option) && value(entry.option).empty()) {
-      return refuse(registered[index(entry.option)]->get_name() + " needs a name");
-    }
+    if (entry.file == FileKind::none || !given(entry.option)) continue;
+    const std::string& name = registered[index(entry.option)]->get_name();
+    if (value(entry.option).empty()) return refuse(name + " needs a name");
+    options.*entry.path = value(entry.option);
   }
-  options.scriptPath = value(Option::script);
-  if (given(Option::snapshotDir)) options.snapshotDir = value(Option::snapshotDir);
-  options.tracePath = value(Option::trace);
-  options.soundLogPath = value(Option::soundLog);
-  options.recordPath = value(Option::record);
   options.startTimeGiven = given(Option::time);
-  options.digestsPath = value(Option::digests);
-  options.replayPath = value(Option::replay);
   if (given(Option::replay) && options.headless)
     return refuse("--replay is the window's: headless, --script replays a recording");
   if (given(Option::replay) && given(Option::record)) return refuse("--replay and --record exclude each other");
-  options.narrationPath = value(Option::narration);
+  if (given(Option::continueGame) && given(Option::record)) {
+    return refuse("--continue and --record exclude each other: the continued game is recorded on into its own file");
+  }
+  if (given(Option::continueGame) && given(Option::replay)) return refuse("--continue and --replay exclude each other");
+  if (given(Option::continuedBytes)) {
+    int bytes = 0;
+    if (!given(Option::continueGame) || !wholeNumber(value(Option::continuedBytes), 0, 1 << 30, bytes)) {
+      return refuse("--continued-bytes: " + inQuotes(value(Option::continuedBytes)) +
+                    " is not a length of the --continue file");
+    }
+    options.continuedBytes = static_cast<std::size_t>(bytes);
+  }
   options.speak = given(Option::speak);
-  options.wavPath = value(Option::wav);
   line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);
   options.resumeState = line.resumeState;

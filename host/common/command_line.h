@@ -45,6 +45,7 @@ enum class Option {
   record,
   digests,
   replay,
+  continueGame,
   narration,
   speak,
   version,
@@ -53,7 +54,22 @@ enum class Option {
   resume,
   appendLogs,
   outputFailedBefore,
+  continuedBytes,
   listOptions,
+};
+
+// What the file an option names is to the run. Every check of a path (one
+// file named twice, links, devices, pipes) and the way an output is written
+// follow from this, so an option declared with its kind is checked like the
+// others without code of its own.
+enum class FileKind {
+  none,      // not a file
+  input,     // read; no output may name it
+  folder,    // a folder outputs go into
+  atEnd,     // an output written beside the old file, which it replaces when the run ends
+  inPlace,   // an output written under its name as the run goes (for a reader following it);
+             // an old file is kept aside until the run ends
+  appended,  // read, then added to as the run goes (a recorded game continued): no other output may name it
 };
 
 // One option: the parser registers it, --help describes it, --list-options
@@ -64,11 +80,21 @@ struct OptionEntry {
   std::string_view argument;  // the value's name ("FILE", "0..100"); empty for a switch
   std::string_view text;      // what it does; empty for a hidden option
   bool headlessOnly = false;  // refused without --headless
+  FileKind file = FileKind::none;
+  std::string HostOptions::*path = nullptr;  // where the parser puts the file's name
+  bool dashIsStandardOutput = false;         // "-" names standard output
 };
+
+constexpr bool isOutput(FileKind kind) {
+  return kind == FileKind::atEnd || kind == FileKind::inPlace || kind == FileKind::appended;
+}
 
 inline constexpr std::size_t optionCount = static_cast<std::size_t>(Option::listOptions) + 1;
 // The one table of the options, entry i for the Option of value i.
 const std::array<OptionEntry, optionCount>& optionTable();
+const OptionEntry& optionEntry(Option option);
+// Each name of an entry: "-h" and "--help" of "-h, --help".
+std::vector<std::string> namesOf(const OptionEntry& entry);
 
 std::string usageText(const std::string& programName);
 std::string versionText(const std::string& programName);

@@ -28,6 +28,7 @@ std::string followLinks(const std::string& path);
 struct NamedPath {
   std::string what;
   std::string path;
+  bool evenAbsent = false;  // an input that clashes also while it is not there
 };
 
 // One line naming both parties of the first clash (an output on an input,
@@ -36,10 +37,17 @@ struct NamedPath {
 // file. Inputs that cannot be found take part in nothing.
 std::optional<std::string> findPathClash(const std::vector<NamedPath>& inputs, const std::vector<NamedPath>& outputs);
 
-// The check for a run with these options: its inputs are the script, the
-// SPEED file and the companion of the current folder, the running program
-// and (in a window) the settings file; its outputs the trace, the sound log,
-// the WAV file and the snapshots the script names.
+// The files every run reads: the SPEED file and the companion of the
+// current folder (even while missing), the running program and, in a
+// window, the settings file.
+std::vector<NamedPath> gameInputs(bool window);
+// The files the option table's file options name in `options`: each input
+// and each output as the option's name calls it ("--trace"), with the old
+// copy an output written in place keeps aside.
+void addOptionPaths(const HostOptions& options, std::vector<NamedPath>& inputs, std::vector<NamedPath>& outputs);
+
+// The check for a run with these options: the game's inputs and the option
+// table's files, and the snapshots the script names.
 std::optional<std::string> runPathClash(const HostOptions& options, const std::vector<std::string>& snapshotNames);
 
 }  // namespace host

@@ -42,18 +42,26 @@ void NarrationLog::useStream(std::FILE* stream, const std::string& path) {
 
 void NarrationLog::write(std::string_view message, std::optional<std::uint64_t> at_ms) {
   last_.assign(message);
-  if (file_ == nullptr) return;
+  if (file_ == nullptr || readerGone_) return;
   if (at_ms) std::fprintf(file_, "%" PRIu64 "\t", *at_ms);
   std::fwrite(message.data(), 1, message.size(), file_);
   std::fputc('\n', file_);
   // A reader on the other end (a terminal's screen reader) gets each
   // message as it is made.
   if (toStandardOutput_) std::fflush(file_);
+  if (std::ferror(file_) != 0 && errno == EPIPE) {
+    // The reader of a pipe went away (a braille display's program closed):
+    // there is no one to narrate to, and no reason to end the game.
+    readerGone_ = true;
+    const std::string named = path_ == "-" ? std::string("standard output") : printablePath(path_);
+    if (tellReaderGone_) tellReaderGone_(named + ": the narration's reader has gone; the game goes on without it");
+  }
 }
 
 bool NarrationLog::close(std::string& error) {
   if (file_ == nullptr) return true;
-  bool written = std::ferror(file_) == 0;
+  // A reader that went away was told of at once.
+  bool written = std::ferror(file_) == 0 || readerGone_;
   if (ownsFile_) {
     written = std::fclose(file_) == 0 && written;
   } else {
@@ -61,6 +69,7 @@ bool NarrationLog::close(std::string& error) {
   }
   ownsFile_ = false;
   file_ = nullptr;
+  written = written || readerGone_;
   if (!written)
     error =
         (toStandardOutput_ ? std::string("standard output") : printablePath(path_)) + ": could not write the narration";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ class NarrationLog {
   // Writes into `stream`, which stays its owner's: close only flushes it.
   void useStream(std::FILE* stream, const std::string& path);
   bool isOpen() const { return file_ != nullptr; }
+  // Where the one line goes that says the reader at the other end of a pipe
+  // went away (the narration then stops; the game goes on).
+  void onReaderGone(std::function<void(const std::string&)> tell) { tellReaderGone_ = std::move(tell); }
+  bool readerGone() const { return readerGone_; }
 
   // One message, after its time in ms when given and a tab. Kept as the
   // last message whether written or not.
@@ -51,6 +56,8 @@ class NarrationLog {
   std::string path_;
   bool toStandardOutput_ = false;
   bool ownsFile_ = false;
+  bool readerGone_ = false;
+  std::function<void(const std::string&)> tellReaderGone_;
   std::string last_;
   NarrationStatus status_;
 };

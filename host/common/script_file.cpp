@@ -15,7 +15,7 @@ namespace {
 
 // Scripts are short texts: a few events a line each, rarely more than a few
 // kilobytes. Anything past this is not a script.
-constexpr std::size_t maxScriptBytes = 1u << 20;
+constexpr std::size_t maxScriptBytes = scriptSizeLimit;
 
 }  // namespace
 

@@ -45,6 +45,8 @@ void catchUnlessIgnored(int signal) {
 void catchStopSignals() {
   catchUnlessIgnored(SIGINT);
   catchUnlessIgnored(SIGTERM);
+  // The terminal closed: the run ends in order as on SIGTERM.
+  catchUnlessIgnored(SIGHUP);
 }
 
 bool stopRequested() { return stopSignal != 0; }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// SIGINT and SIGTERM end the run as the user closing the window does: the
-// program ends its run in order (the files written whole, the trace's end
-// line, exit status 0) instead of being killed where it stands.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the run as the user
+// closing the window does: the program ends its run in order (the files
+// written whole, the trace's end line, exit status 0) instead of being
+// killed where it stands.
 //
 // The handlers are installed first thing in main, so no signal finds the
 // process without them; a second signal, for a run that does not end,
@@ -17,7 +18,7 @@
 namespace host {
 
 void catchStopSignals();
-// Whether SIGINT or SIGTERM has come.
+// Whether SIGINT, SIGTERM or SIGHUP has come.
 bool stopRequested();
 // A byte is written to `fd` (a pipe's writing end, non-blocking) when a stop
 // signal comes, so that a loop sleeping on the pipe wakes to see it; -1: none.

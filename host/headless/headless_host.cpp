@@ -6,6 +6,7 @@
 #include <cstring>
 #include "host/virtual_time/page_digest.h"
 
+#include "host/common/output_door.h"
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
 #include "host/virtual_time/audio_clock.h"
@@ -78,12 +79,12 @@ bool HeadlessHost::openOutputs(std::string& error) {
   };
   if (!setup_.recordingNote.empty()) warn(setup_.recordingNote);
   if (!options.tracePath.empty()) {
-    if (!traceOut_.open(options.tracePath, mode, error)) return giveUp();
+    if (!openOptionOutput(traceOut_, options, Option::trace, mode, error)) return giveUp();
     traceFile_ = traceOut_.lineStream();
     if (traceFile_ == nullptr) return giveUp(error = printablePath(options.tracePath) + ": " + std::strerror(errno));
   }
   if (!options.soundLogPath.empty()) {
-    if (!soundLogOut_.open(options.soundLogPath, mode, error)) return giveUp();
+    if (!openOptionOutput(soundLogOut_, options, Option::soundLog, mode, error)) return giveUp();
     soundLogFile_ = soundLogOut_.lineStream();
     if (soundLogFile_ == nullptr) {
       return giveUp(error = printablePath(options.soundLogPath) + ": " + std::strerror(errno));
@@ -91,21 +92,27 @@ bool HeadlessHost::openOutputs(std::string& error) {
     soundLog_ = std::make_unique<FileSoundLog>(soundLogFile_);
   }
   if (!options.digestsPath.empty()) {
-    if (!digestsOut_.open(options.digestsPath, mode, error)) return giveUp();
+    if (!openOptionOutput(digestsOut_, options, Option::digests, mode, error)) return giveUp();
     digestsFile_ = digestsOut_.lineStream();
     if (digestsFile_ == nullptr)
       return giveUp(error = printablePath(options.digestsPath) + ": " + std::strerror(errno));
   }
-  if (options.narrationPath == "-") {
-    if (!narration_.open("-", false, error)) return giveUp();
-  } else if (!options.narrationPath.empty()) {
-    if (!narrationOut_.open(options.narrationPath, mode, error)) return giveUp();
+  if (!options.narrationPath.empty()) {
+    if (!openOptionOutput(narrationOut_, options, Option::narration, mode, error)) return giveUp();
     std::FILE* stream = narrationOut_.lineStream();
     if (stream == nullptr) return giveUp(error = printablePath(options.narrationPath) + ": " + std::strerror(errno));
     narration_.useStream(stream, options.narrationPath);
+    narration_.onReaderGone([this](const std::string& line) { warn(line); });
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
-  if (!options.recordPath.empty()) {
+  if (setup_.continued) {
+    // The game goes on in its own file, after what it held.
+    const std::string& path = options.continuePath;
+    const bool first = !options.continuedBytes;
+    if (first && !cutBackToGame(path, *setup_.continued, error)) return giveUp();
+    if (!recorder_.open(path, true, setup_.continued->header, error)) return giveUp();
+    if (first && !setup_.continued->cutNote.empty()) recorder_.note(setup_.continued->cutNote);
+  } else if (!options.recordPath.empty()) {
     RecordingHeader header;
     header.version = std::string(gameVersion());
     header.startTime = options.startTime;
@@ -132,6 +139,11 @@ std::vector<std::string> HeadlessHost::handOffArguments() const {
   std::vector<std::string> arguments = setup_.options.passOn;
   arguments.push_back("--resume");
   arguments.push_back(encodeResumeState(run_.state()));
+  // The companion replays as much of a continued game's file as this run did.
+  if (setup_.continued) {
+    const std::size_t bytes = setup_.options.continuedBytes.value_or(setup_.continued->keptBytes);
+    arguments.insert(arguments.end(), {"--continued-bytes", std::to_string(bytes)});
+  }
   // The program started in this one's place ends the run: it passes a
   // failure to write on in its exit status.
   if (outputFailed_ || setup_.options.outputFailedBefore) arguments.push_back("--output-failed-before");
@@ -148,12 +160,12 @@ bool HeadlessHost::finishOutputs() {
     warn(error);
     outputFailed_ = true;
   }
-  auto closeLog = [&](OutputFile& out, std::FILE*& file, const std::string& path) {
+  auto closeLog = [&](OutputFile& out, std::FILE*& file) {
     if (file == nullptr) return;
     file = nullptr;
     if (std::ferror(out.lineStream()) != 0) {
-      warn(printablePath(path) + (out.keepOld() ? ": could not write the file; it is kept as it was before this run"
-                                                : ": could not write the whole file"));
+      out.keepOld();
+      warn(out.failedWriteMessage());
       outputFailed_ = true;
       return;
     }
@@ -167,13 +179,18 @@ bool HeadlessHost::finishOutputs() {
     warn(recordError);
     outputFailed_ = true;
   }
-  closeLog(traceOut_, traceFile_, setup_.options.tracePath);
-  closeLog(soundLogOut_, soundLogFile_, setup_.options.soundLogPath);
-  closeLog(digestsOut_, digestsFile_, setup_.options.digestsPath);
-  if (!narration_.close(error)) {
-    if (narrationOut_.isOpen() && narrationOut_.keepOld()) {
-      error = printablePath(setup_.options.narrationPath) +
-              ": could not write the file; it is kept as it was before this run";
+  closeLog(traceOut_, traceFile_);
+  closeLog(soundLogOut_, soundLogFile_);
+  closeLog(digestsOut_, digestsFile_);
+  if (narration_.readerGone()) {
+    // Said when it went; nothing more to write.
+    std::string ignored;
+    narration_.close(ignored);
+    narrationOut_.keepOld();
+  } else if (!narration_.close(error)) {
+    if (narrationOut_.isOpen()) {
+      narrationOut_.keepOld();
+      error = narrationOut_.failedWriteMessage();
     }
     warn(error);
     outputFailed_ = true;
@@ -242,6 +259,8 @@ void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
 }
 
 void HeadlessHost::fired(const ScriptEvent& event, std::uint64_t at_us) {
+  // A continued game's own events are in its file already.
+  if (run_.eventsTaken() <= setup_.recordedEvents) return;
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:

@@ -20,10 +20,12 @@
 #include "host/common/desktop_host.h"
 #include "host/common/narration_log.h"
 #include "host/common/output_file.h"
+#include "host/common/recording_file.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/snapshot.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "host/virtual_time/continued_game.h"
 #include "host/virtual_time/recording.h"
 #include "host/virtual_time/resume_state.h"
 #include "host/virtual_time/script.h"
@@ -40,6 +42,10 @@ struct HeadlessSetup {
   // file it holds.
   std::optional<RecordingHeader> recorded;
   std::string recordingNote;  // a warning about the recording, said at the start
+  // A game continued (--continue): its first `recordedEvents` events are
+  // the recording's own, not recorded again.
+  std::optional<ContinuedGame> continued;
+  std::size_t recordedEvents = 0;
 };
 
 class HeadlessHost final : public DesktopHost, private VirtualRunHost {
@@ -110,8 +116,8 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   std::FILE* traceFile_ = nullptr;
   OutputFile digestsOut_;
   std::FILE* digestsFile_ = nullptr;  // a page digest at each step entered
-  Recorder recorder_;
-  OutputFile narrationOut_;  // the narration's file (not standard output)
+  RecordingFile recorder_;
+  OutputFile narrationOut_;  // the narration's file or standard output
   NarrationLog narration_;
   bool outputFailed_ = false;
   bool finished_ = false;

@@ -13,6 +13,7 @@
 
 #include "host/common/command_line.h"
 #include "host/common/local_files.h"
+#include "host/common/output_door.h"
 #include "host/common/quoted.h"
 #include "host/common/script_file.h"
 #include "host/common/settings_file.h"
@@ -21,6 +22,7 @@
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 #include "host/sdl/timing_log.h"
+#include "host/virtual_time/continued_game.h"
 
 namespace host::sdl {
 
@@ -173,6 +175,7 @@ SdlHost::~SdlHost() { shutDown(); }
 int SdlHost::run(const std::function<Ending()>& program) {
   if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
   gameTimeZero_ = Clock::now();
+  narration_->onReaderGone([this](const std::string& line) { warn(line); });
   if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
   std::string error;
   const bool drawing = window_->startDrawing(error);
@@ -212,6 +215,8 @@ int SdlHost::run(const std::function<Ending()>& program) {
       };
       passOn("--replay", options_.replayPath);
       passOn("--record", options_.recordPath);
+      passOn("--continue", options_.continuePath);
+      if (!options_.continuePath.empty()) passOn("--continued-bytes", std::to_string(gameTimeParts_.continuedBytes));
       passOn("--trace", options_.tracePath);
       passOn("--digests", options_.digestsPath);
       arguments.insert(arguments.end(), {"--time", formatTimeOfDay(gameTimeParts_.startTime), "--resume",
@@ -653,7 +658,8 @@ void SdlHost::awaitAudio() {
 
 bool wantsGameTime(const HostOptions& options) {
   return !options.recordPath.empty() || !options.tracePath.empty() || !options.digestsPath.empty() ||
-         !options.replayPath.empty() || !options.resumeState.empty() || options.startTimeGiven;
+         !options.replayPath.empty() || !options.resumeState.empty() || options.startTimeGiven ||
+         !options.continuePath.empty();
 }
 
 bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error) {
@@ -688,11 +694,34 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     parts.events = std::move(script.events);
     if (options.resumeState.empty()) parts.note = script.note;
   }
+  std::optional<ContinuedGame> continued;
+  if (!options.continuePath.empty()) {
+    std::string text;
+    if (!readScriptFile(options.continuePath, text, error)) return false;
+    // A run handed over to this one catches up with as much of the file as
+    // the first program did; the rest is what that program recorded after it.
+    if (options.continuedBytes) text.resize(std::min(text.size(), *options.continuedBytes));
+    continued = readContinuedGame(text, options.continuePath);
+    if (continued->state != ContinuedGame::State::goesOn) {
+      error = continued->error;
+      return false;
+    }
+    if (parts.resume.nextEvent > continued->events.size()) {
+      error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run of this recording";
+      return false;
+    }
+    parts.mode = GameTimeRun::Mode::continued;
+    parts.startTime = continued->header.startTime;
+    parts.recorded = continued->header;
+    parts.events = std::move(continued->events);
+    parts.continuedBytes = options.continuedBytes.value_or(continued->keptBytes);
+  }
   const OutputFile::Mode mode = options.appendLogs ? OutputFile::Mode::append : OutputFile::Mode::replace;
-  const auto openLog = [&](const std::string& path, std::unique_ptr<OutputFile>& out) {
+  const auto openLog = [&](Option option, std::unique_ptr<OutputFile>& out) {
+    const std::string& path = options.*optionEntry(option).path;
     if (path.empty()) return true;
     out = std::make_unique<OutputFile>();
-    if (!out->open(path, mode, error)) return false;
+    if (!openOptionOutput(*out, options, option, mode, error)) return false;
     if (out->lineStream() != nullptr) return true;
     error = printablePath(path) + ": " + std::strerror(errno);
     return false;
@@ -703,8 +732,15 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     if (parts.recorder && !options.appendLogs) parts.recorder->discard();
     return false;
   };
-  if (!openLog(options.tracePath, parts.trace) || !openLog(options.digestsPath, parts.digests)) return giveUp();
-  if (!options.recordPath.empty()) {
+  if (!openLog(Option::trace, parts.trace) || !openLog(Option::digests, parts.digests)) return giveUp();
+  if (continued) {
+    // The game goes on in its own file, after what it held.
+    const bool first = !options.continuedBytes;
+    if (first && !cutBackToGame(options.continuePath, *continued, error)) return giveUp();
+    parts.recorder = std::make_unique<RecordingFile>();
+    if (!parts.recorder->open(options.continuePath, true, continued->header, error)) return giveUp();
+    if (first && !continued->cutNote.empty()) parts.recorder->note(continued->cutNote);
+  } else if (!options.recordPath.empty()) {
     RecordingHeader header;
     header.version = std::string(gameVersion());
     header.startTime = parts.startTime;
@@ -717,7 +753,7 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     });
     if (header.speed.status != FileStatus::ok) header.speed.bytes.clear();
     header.host = "window";
-    parts.recorder = std::make_unique<Recorder>();
+    parts.recorder = std::make_unique<RecordingFile>();
     if (!parts.recorder->open(options.recordPath, options.appendLogs, header, error)) return giveUp();
   }
   return true;
@@ -731,6 +767,10 @@ void SdlHost::useGameTime(GameTimeParts parts) {
   GameTimeRun::Hooks hooks;
   hooks.takeLive = [this](std::vector<LiveEvent>& events) { input_.takeEvents(events); };
   hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
+  // A continued game is shown from where it stopped, its real time from now.
+  hooks.caughtUp = [this](std::uint64_t now_us) {
+    gameTimeZero_ = Clock::now() - std::chrono::microseconds(now_us - gameTimeParts_.resume.now_us);
+  };
   // The WAV file gets the sound as the game makes it, sample for sample as
   // the headless host writes it, whatever the device does.
   audio_.recordNothing();
@@ -813,7 +853,11 @@ bool SdlHost::finishGameTime(bool runEnds) {
     if (!*out) continue;
     std::string error;
     if (std::ferror((*out)->lineStream()) != 0 || !(*out)->commit(error)) {
-      warn(error.empty() ? std::string("a trace could not be written whole") : error);
+      if (error.empty()) {
+        (*out)->keepOld();
+        error = (*out)->failedWriteMessage();
+      }
+      warn(error);
       written = false;
     }
     out->reset();
@@ -930,6 +974,12 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   if (!window->open(place, cause)) {
     error = "cannot open a window: " + cause + "; use --headless to run without a display";
     window.reset();
+    // Nothing of a run that did not start stays behind.
+    if (wav) wav->abandon();
+    if (gameTime.trace) gameTime.trace->abandon();
+    if (gameTime.digests) gameTime.digests->abandon();
+    if (gameTime.recorder && !options.appendLogs) gameTime.recorder->discard();
+    narration->abandon();
     SDL_Quit();
     return nullptr;
   }

@@ -20,6 +20,7 @@
 #include "host/common/idle_rule.h"
 #include "host/common/keyboard_translator.h"
 #include "host/common/output_file.h"
+#include "host/common/recording_file.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
 #include "host/sdl/alsa_messages.h"
@@ -74,13 +75,17 @@ class SdlHost final : public DesktopHost {
     ResumeState resume;
     std::optional<RecordingHeader> recorded;  // replayed: its SPEED file is read
     std::string note;                         // a warning for the start
-    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<RecordingFile> recorder;
     std::unique_ptr<OutputFile> trace;
     std::unique_ptr<OutputFile> digests;
+    std::size_t continuedBytes = 0;  // continued: the part of the file caught up with
   };
   // Before run: the run goes on the game's own time.
   void useGameTime(GameTimeParts parts);
-  void narrate(std::string_view message, Urgency urgency) override { narration_->narrate(message, urgency); }
+  // (Nothing of a continued game is told until it is caught up with.)
+  void narrate(std::string_view message, Urgency urgency) override {
+    if (!gameTime_ || !gameTime_->catchingUp()) narration_->narrate(message, urgency);
+  }
   void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
 
   // The narration, its file opened. Call before run.

@@ -1,14 +1,37 @@
 // SPDX-License-Identifier: MIT
 #include "host/sdl/window_narration.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include "host/common/output_door.h"
+#include "host/common/quoted.h"
+
 namespace host::sdl {
 
 bool WindowNarration::open(const std::string& path, bool append, std::string& error) {
-  // Written in place as it goes (not beside an old file), so that a reader
-  // who follows the file (tail -f) hears the game live.
-  if (!path.empty() && !log_.open(path, append, error)) return false;
-  active_ = active_ || !path.empty();
+  if (path.empty()) return true;
+  // Written as the option table says (in place as it goes, so that a
+  // reader who follows the file, tail -f, hears the game live).
+  const bool opened = path == "-" ? file_.openStandardOutput(error)
+                                  : file_.open(path, writingOf(Option::narration),
+                                               append ? OutputFile::Mode::append : OutputFile::Mode::replace, error);
+  if (!opened) return false;
+  std::FILE* stream = file_.lineStream();
+  if (stream == nullptr) {
+    error = (path == "-" ? std::string("standard output") : printablePath(path)) + ": " + std::strerror(errno);
+    file_.abandon();
+    return false;
+  }
+  log_.useStream(stream, path);
+  active_ = true;
   return true;
+}
+
+void WindowNarration::abandon() {
+  std::string ignored;
+  log_.close(ignored);
+  file_.abandon();
 }
 
 void WindowNarration::startSpeech(std::function<void(std::string_view)> warn) {
@@ -66,7 +89,21 @@ void WindowNarration::sayAside(const std::string& text, Speech::Kind kind) {
 bool WindowNarration::close(std::string& error) {
   speechWasUnavailable_ = speechUnavailable();
   speech_.reset();
-  return log_.close(error);
+  if (log_.readerGone()) {
+    // Said when it went; nothing more to write.
+    std::string ignored;
+    log_.close(ignored);
+    file_.keepOld();
+    return true;
+  }
+  if (!log_.close(error)) {
+    if (file_.isOpen()) {
+      file_.keepOld();
+      error = file_.failedWriteMessage();
+    }
+    return false;
+  }
+  return file_.commit(error);
 }
 
 }  // namespace host::sdl

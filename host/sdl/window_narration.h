@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "host/common/narration_log.h"
+#include "host/common/output_file.h"
 #include "host/common/pad_mapping.h"
 #include "host/narration.h"
 #include "host/sdl/speech.h"
@@ -28,6 +29,11 @@ class WindowNarration {
   // Opens the file (`path` empty: none; "-": standard output). On failure
   // returns false and sets `error`.
   bool open(const std::string& path, bool append, std::string& error);
+  // Where the one line goes that says the narration's reader went away.
+  void onReaderGone(std::function<void(const std::string&)> tell) {
+    std::lock_guard hold(mutex_);
+    log_.onReaderGone(std::move(tell));
+  }
   // Speaks from now on; `warn` says once when speech is not there.
   void startSpeech(std::function<void(std::string_view)> warn);
   // Narrating: the query keys are the host's.
@@ -45,6 +51,8 @@ class WindowNarration {
   // Speech was asked for and is not there (said once already).
   bool speechUnavailable() const { return speech_ ? speech_->unavailable() : speechWasUnavailable_; }
 
+  // The run could not start: the file goes as if never opened.
+  void abandon();
   // Stops the speech and closes the file.
   bool close(std::string& error);
 
@@ -53,6 +61,7 @@ class WindowNarration {
   void sayAside(const std::string& text, Speech::Kind kind);
 
   std::mutex mutex_;
+  OutputFile file_;  // the narration's file or standard output
   NarrationLog log_;
   std::unique_ptr<Speech> speech_;
   bool active_ = false;

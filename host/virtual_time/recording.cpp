@@ -2,8 +2,6 @@
 #include "host/virtual_time/recording.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "host/common/pc_keys.h"
 #include "host/common/quoted.h"
@@ -143,6 +141,8 @@ std::string formatRecordingHeader(const RecordingHeader& header) {
 
 RecordingText readRecording(std::string_view text, std::string_view fileName) {
   RecordingText recording;
+  // An editor may have started the file with a UTF-8 byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   recording.events = text;
   const auto firstEnd = text.find('\n');
   std::string_view first = text.substr(0, firstEnd);
@@ -198,7 +198,9 @@ RecordingText readRecording(std::string_view text, std::string_view fileName) {
     ++lineNumber;
     rest = rest.substr(end + 1);
     const std::string_view name = line.substr(2, colon - 2);
-    const std::string_view value = line.substr(colon + 2);
+    std::string_view value = line.substr(colon + 2);
+    // Blanks an editor left at the end are no part of the value.
+    while (value.ends_with(' ') || value.ends_with('\t')) value.remove_suffix(1);
     if (name == "version") {
       recording.header.version = std::string(value);
       haveVersion = true;
@@ -264,37 +266,31 @@ std::string notARecording(std::string_view fileName) {
          "\")";
 }
 
-Recorder::~Recorder() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+namespace {
 
-bool Recorder::open(const std::string& path, bool append, const RecordingHeader& header, std::string& error) {
-  path_ = path;
-  if (append) {
-    file_ = std::fopen(path.c_str(), "ab");
-  } else {
-    file_ = std::fopen(path.c_str(), "wb");
-    made_ = file_ != nullptr;
-  }
-  if (file_ == nullptr) {
-    error = printablePath(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  sink_ = [this](std::string_view line) {
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) failed_ = true;
-  };
-  if (!append) write(formatRecordingHeader(header));
-  if (failed_) {
-    error = printablePath(path) + ": could not write the file";
-    discard();
-    return false;
-  }
-  return true;
+// What the recording's last line says when it reaches the size limit; room
+// for it is kept.
+const std::string fullNote = "# the recording reached its limit of " + std::to_string(scriptSizeLimit >> 20) +
+                             " MiB here; the run went on unrecorded\n";
+
+}  // namespace
+
+bool Recorder::start(LineSink sink, const RecordingHeader* header, std::size_t bytesBefore) {
+  sink_ = std::move(sink);
+  bytes_ = bytesBefore;
+  failed_ = false;
+  full_ = false;
+  if (header != nullptr) write(formatRecordingHeader(*header));
+  return !failed_;
 }
 
 void Recorder::openLines(std::function<void(std::string_view)> sink, const RecordingHeader& header) {
-  sink_ = std::move(sink);
-  write(formatRecordingHeader(header));
+  start(
+      [sink = std::move(sink)](std::string_view line) {
+        sink(line);
+        return true;
+      },
+      &header);
 }
 
 void Recorder::key(std::uint64_t at_us, BiosKey key) { event(at_us, "key " + scriptKeyName(key)); }
@@ -314,23 +310,17 @@ void Recorder::event(std::uint64_t at_us, std::string_view what) {
 }
 
 void Recorder::write(const std::string& line) {
-  if (sink_) sink_(line);
-}
-
-bool Recorder::finish(std::string& error) {
-  sink_ = nullptr;
-  if (file_ == nullptr) return !failed_;
-  const bool failed = std::fclose(file_) != 0 || failed_;
-  file_ = nullptr;
-  if (failed) error = printablePath(path_) + ": could not write the file";
-  return !failed;
-}
-
-void Recorder::discard() {
-  sink_ = nullptr;
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-  if (made_) std::remove(path_.c_str());
+  if (!sink_ || full_ || failed_) return;
+  if (bytes_ + line.size() + fullNote.size() > scriptSizeLimit) {
+    full_ = true;
+    if (!sink_(fullNote)) failed_ = true;
+    return;
+  }
+  if (!sink_(line)) {
+    failed_ = true;
+    return;
+  }
+  bytes_ += line.size();
 }
 
 }  // namespace host

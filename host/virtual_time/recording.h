@@ -20,7 +20,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -83,20 +82,24 @@ LoadedScript loadScript(std::string_view text, std::string_view fileName);
 // The one line that refuses to replay a plain script as a recording.
 std::string notARecording(std::string_view fileName);
 
-// Writes a recording as the run goes. Each line reaches the file before the
-// call returns.
+// Writes a recording as the run goes, each line handed to a sink as it is
+// made. A recording stays within the size of a script: the line that would
+// pass it is not written, a note says so instead, and the recording stops
+// there (it then replays as one cut short, up to its last event).
 class Recorder {
  public:
+  // Whether a line went out whole.
+  using LineSink = std::function<bool(std::string_view)>;
+
   Recorder() = default;
-  ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // Starts the file with `header`, or adds to it (`append`: the run handed
-  // over by the program before this one). On failure returns false and sets
-  // `error` to one line naming the file.
-  bool open(const std::string& path, bool append, const RecordingHeader& header, std::string& error);
-  // Hands each line, header first, to `sink` instead of a file.
+  // Starts the recording with `header`, or, with none, goes on with one of
+  // `bytesBefore` bytes (the run handed over by the program before this
+  // one). False when the header could not be written.
+  bool start(LineSink sink, const RecordingHeader* header, std::size_t bytesBefore = 0);
+  // Hands each line, header first, to `sink`.
   void openLines(std::function<void(std::string_view)> sink, const RecordingHeader& header);
   bool isOpen() const { return static_cast<bool>(sink_); }
 
@@ -108,20 +111,21 @@ class Recorder {
   // The run ends here (it does not hand over): the last line.
   void end();
 
-  // Closes the file; false (and `error`) when any line could not be written.
-  bool finish(std::string& error);
-  // Closes and removes a file this recorder made (a run stopped before it began).
-  void discard();
+  // No more lines.
+  void stop() { sink_ = nullptr; }
+  // A line could not be written.
+  bool failed() const { return failed_; }
+  // The recording reached the size limit and stopped there.
+  bool full() const { return full_; }
 
  private:
   void event(std::uint64_t at_us, std::string_view what);
   void write(const std::string& line);
 
-  std::FILE* file_ = nullptr;
-  std::function<void(std::string_view)> sink_;
-  std::string path_;
-  bool made_ = false;
+  LineSink sink_;
+  std::size_t bytes_ = 0;
   bool failed_ = false;
+  bool full_ = false;
 };
 
 }  // namespace host

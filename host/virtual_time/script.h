@@ -25,6 +25,10 @@
 
 namespace host {
 
+// The most a script (a recording too) may hold: every recording a run makes
+// stays within it, so every recording made replays.
+inline constexpr std::size_t scriptSizeLimit = 1u << 20;
+
 enum class ScriptTimeKind {
   absolute,       // `us` since the start of the run
   afterPrevious,  // `us` after the previous event

@@ -14,7 +14,7 @@ elapsed=$(($(date +%s) - start))
 [ "$elapsed" -lt 30 ] || fail "ten virtual minutes took $elapsed s"
 end_ms=$(awk -F'\t' '$2 == "end" { print $1 }' trace.txt)
 [ -n "$end_ms" ] || fail "no end line: $(cat trace.txt)"
-[ "$end_ms" -ge 600250 ] && [ "$end_ms" -le 600300 ] || fail "ended at $end_ms ms, not 10 minutes after the last event"
+[ "$end_ms" = 600250 ] || fail "ended at $end_ms ms, not 10 minutes after the last event (600250)"
 [ -s waiting.png ] && [ -s waiting.txt ] || fail "no snapshot"
 
 # Every way of waiting for input ends the same way: a die that rolls (its
@@ -34,13 +34,13 @@ run_game() {  # SPEED, script text, then what the trace's end line must show
   [ -n "$end_ms" ] || fail "SPEED $speed, script '$script': no end line: $(tail -n 3 trace.txt)"
 }
 run_game 3000 '500 key 1\n'
-[ "$end_ms" -ge 600500 ] && [ "$end_ms" -le 601000 ] || fail "the rolling die's run ended at $end_ms ms"
+[ "$end_ms" = 600504 ] || fail "the rolling die's run ended at $end_ms ms, not 600504"
 [ ! -s err.txt ] || fail "unexpected messages: $(cat err.txt)"
 # The key above ends the title and the prompt waits; here a second key
 # answers it, and player 1's die rolls until the idle end.
 run_game 3000 '500 key Space\n+500 key 1\n'
 grep -qP '^1000\trollPlayer1Die' trace.txt || fail "the die never rolled: $(cat trace.txt)"
-[ "$end_ms" -ge 601000 ] && [ "$end_ms" -le 601500 ] || fail "the rolling die's run ended at $end_ms ms"
+[ "$end_ms" = 601000 ] || fail "the rolling die's run ended at $end_ms ms, not 601000"
 [ ! -s err.txt ] || fail "unexpected messages: $(cat err.txt)"
 run_game 3000 '500 key 1\n@rollPlayer2Die+100 key x\n'
 grep -qF "game.script:2: the event never came due: no entry into rollPlayer2Die" err.txt ||

@@ -36,7 +36,7 @@ done <<'CASES'
 --script s.script --wav CREDIT.EXE|--wav|the companion CREDIT.EXE
 --script s.script --trace SPEED|--trace|the SPEED file
 --script s.script --sound-log ./periwoxs|--sound-log|the program itself
---script s.script --trace x --wav x|--trace|--wav
+--script s.script --trace x --wav x|--wav|--trace
 --script s.script --trace y --sound-log ./y|--trace|--sound-log
 --script snap.script --trace t.png|--trace|the script's snapshot 't'
 CASES

@@ -23,6 +23,7 @@ TEST(CommandLine, BadOptionsAreNamedAndGiveStatusTwo) {
   const Case cases[] = {
       {{"--bogus"}, "--bogus"},
       {{"--headless", "--time", "25:00:00.00"}, "--time"},
+      {{"--headless", "--time", "24:00:00.00"}, "--time: '24:00:00.00' is not a time of day"},
       {{"--headless", "--time", "12:00"}, "--time"},
       {{"--headless", "--time", "12:00:00.5"}, "--time"},
       {{"--volume", "101"}, "--volume"},

@@ -11,6 +11,7 @@
 
 #include "headless_fixture.h"
 #include "host/common/pc_keys.h"
+#include "host/common/recording_file.h"
 #include "host/virtual_time/game_time_run.h"
 #include "host/virtual_time/recording.h"
 
@@ -73,7 +74,7 @@ TEST(GameTimeRun, ARecordingReplaysHeadlessToTheSameCalls) {
     header.version = std::string(host::gameVersion());
     header.startTime = host::ClockReading{10, 20, 30, 40};
     header.speed.bytes = {'1', '\n'};
-    host::Recorder recorder;
+    host::RecordingFile recorder;
     std::string error;
     ASSERT_TRUE(recorder.open(path, false, header, error)) << error;
     int stretch = 0;
