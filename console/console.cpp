@@ -145,29 +145,13 @@ void Console::sayWhereFileWasMissing(std::string_view name, host::FileStatus sta
                         : " (make play runs it in build/run)"));
 }
 
-void Console::sayWhichSpeedWasRead(float speed) {
-  // The pace comes from the SPEED of the folder the game runs in. Beside the
-  // program (a build's run folder) or in the play folder (the installed
-  // command) that is the expected one; anywhere else it may be a stray file
-  // that sets a very different pace, so the game names it.
-  const std::string folder = host_.currentFolder();
-  const std::string programFolder = host_.programFolder();
-  if (folder.empty() || programFolder.empty() || folder == programFolder || folder == host_.playFolder()) return;
-  char value[32];
-  std::snprintf(value, sizeof value, "%g", static_cast<double>(speed));
-  host_.warn("the pace is set by " + (folder == "/" ? std::string() : folder) + "/SPEED (" + value +
-             "), not by the SPEED beside the program in " + programFolder);
-}
-
 float Console::readSpeedFile() {
   const host::FileContents file = host::readFileStart(host_, "SPEED", speedFileReadLimit);
   if (file.status != host::FileStatus::ok) {
     sayWhereFileWasMissing("SPEED", file.status);
     fail(openFailure(file.status));
   }
-  const float speed = speedFromFile(file.bytes);
-  sayWhichSpeedWasRead(speed);
-  return speed;
+  return speedFromFile(file.bytes);
 }
 
 void Console::passTime(std::chrono::microseconds duration) {

@@ -130,9 +130,6 @@ class Console {
   // One line for the user beside the faithful report: which file is missing
   // and in which folder it was looked for.
   void sayWhereFileWasMissing(std::string_view name, host::FileStatus status);
-  // One line when the SPEED read is neither beside the program nor in the
-  // player's play folder.
-  void sayWhichSpeedWasRead(float speed);
 
   host::Host& host_;
   Screen screen_;

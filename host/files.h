@@ -44,9 +44,6 @@ class Files {
   // The folder the running program itself lies in, for messages; empty when
   // unknown.
   virtual std::string programFolder() { return {}; }
-  // The player's own play folder, where the installed command runs the game,
-  // for messages; empty when unknown.
-  virtual std::string playFolder() { return {}; }
 
  protected:
   ~Files() = default;

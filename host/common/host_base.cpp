@@ -2,7 +2,6 @@
 #include "host/common/host_base.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -24,24 +23,6 @@ std::string HostBase::programFolder() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : program.parent_path().string();
-}
-
-std::string HostBase::playFolder() {
-  // The installed command's rule: $XDG_DATA_HOME/periwoxs when that is an
-  // absolute path, otherwise ~/.local/share/periwoxs.
-  const char* dataHome = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  std::filesystem::path folder;
-  if (dataHome != nullptr && dataHome[0] == '/') {
-    folder = std::filesystem::path(dataHome) / "periwoxs";
-  } else if (home != nullptr && home[0] != '\0') {
-    folder = std::filesystem::path(home) / ".local/share/periwoxs";
-  } else {
-    return {};
-  }
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
-  return error ? folder.lexically_normal().string() : resolved.string();
 }
 
 Ending HostBase::runGuarded(const std::function<Ending()>& program) {

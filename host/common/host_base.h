@@ -19,7 +19,6 @@ class HostBase : public Host {
   void warn(std::string_view line) override;
   std::string currentFolder() override;
   std::string programFolder() override;
-  std::string playFolder() override;
 
  protected:
   // The name that starts every line the host prints.

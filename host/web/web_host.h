@@ -71,10 +71,6 @@ class WebHost : public HostBase {
   int run(const Program& program) override;
   void present(const Frame& frame) override;
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
-  // The page's files are its own, in no folder of a machine's.
-  std::string currentFolder() override { return {}; }
-  std::string programFolder() override { return {}; }
-  std::string playFolder() override { return {}; }
   void recordTextCells(std::span<const std::uint16_t> cells) override;
   void warn(std::string_view line) override;
   void narrate(std::string_view message, Urgency urgency) override;

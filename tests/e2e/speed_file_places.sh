@@ -38,7 +38,7 @@ while IFS='|' read -r folder expected; do
 done <<TABLE
 game|
 data/periwoxs|
-elsewhere|periwoxs: the pace is set by $work/elsewhere/SPEED (2500), not by the SPEED beside the program in $work/game
+elsewhere|periwoxs: the pace is set by $work/elsewhere/SPEED, not by the SPEED beside the program in $work/game
 TABLE
 
 echo "ok: the run folder's SPEED kept, a stray SPEED named"
