@@ -203,7 +203,8 @@ std::string usageText(const std::string& programName) {
       "\nThe pace: the number in the file SPEED of the folder the game runs in (default 50000; larger is\n"
       "slower, 0 no pauses). The periwoxs command plays in ~/.local/share/periwoxs ($XDG_DATA_HOME/periwoxs),\n"
       "where your SPEED lives; the window's size, place and sound are kept in ~/.config/periwoxs/settings\n"
-      "($XDG_CONFIG_HOME/periwoxs/settings); a game is kept where --record says.\n"
+      "($XDG_CONFIG_HOME/periwoxs/settings); every window game as it goes in ~/.local/state/periwoxs\n"
+      "($XDG_STATE_HOME/periwoxs), offered at the next start when left unfinished; --record FILE keeps one.\n"
       "More: man 6 periwoxs (installed), or README.md and doc/ in the source.\n";
   return text;
 }
