@@ -991,6 +991,13 @@ void SdlHost::startSpeech() {
   narration_->startSpeech([this](std::string_view line) { warn(line); }, speech);
 }
 
+void SdlHost::narrationStatus(const NarrationStatus& status) {
+  const Prompt before = narration_->prompt();
+  narration_->setStatus(status);
+  // A game controller's button held into the next prompt stops nothing there.
+  if (status.prompt != before && pads_.letGo()) updateMouse();
+}
+
 void SdlHost::holdForSpeech(std::string_view step) {
   if (!WindowNarration::waitsBefore(step) || !narration_->speechBehind()) return;
   // The game stands still (on its own time, no time passes for it) while

@@ -90,7 +90,7 @@ class SdlHost final : public DesktopHost {
   void narrate(std::string_view message, Urgency urgency) override {
     if (!gameTime_ || !gameTime_->catchingUp()) narration_->narrate(message, urgency);
   }
-  void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
+  void narrationStatus(const NarrationStatus& status) override;
 
   // The narration, its file opened. Call before run.
   void useNarration(std::unique_ptr<WindowNarration> narration) { narration_ = std::move(narration); }
