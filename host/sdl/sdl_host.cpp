@@ -15,6 +15,7 @@
 #include "host/common/kept_games.h"
 #include "host/common/local_files.h"
 #include "host/common/output_door.h"
+#include "host/common/query_keys.h"
 #include "host/common/quoted.h"
 #include "host/common/script_file.h"
 #include "host/common/settings_file.h"
@@ -165,6 +166,7 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, Clo
                                 narration_->padConnection(name, connected, pads_.anyConnected());
                               }}) {
   setProgramName(options.programName);
+  pads_.setFaceButtons(options.swapFaceButtons ? FaceButtons::swapped : FaceButtons::standard);
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   if (recording_) drainBuffer_.resize(4096);
 }
@@ -178,6 +180,9 @@ int SdlHost::run(const std::function<Ending()>& program) {
   gameTimeZero_ = Clock::now();
   narration_->onReaderGone([this](const std::string& line) { warn(line); });
   if (options_.speak) startSpeech();
+  // Narrating, the player hears the query keys named after the game's first line.
+  narration_->announceAfterFirst(std::string(queryKeysHelp) + " Ctrl+S turns the speech " +
+                                 (options_.speak ? "off." : "on."));
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");
@@ -268,7 +273,9 @@ void SdlHost::saveWindowSettings() {
     return;
   }
   std::string error;
-  if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent, options_.mute}, error)) {
+  const Settings settings{finalPlace_,    options_.volumePercent, options_.mute,
+                          options_.speak, options_.speechRate,    options_.swapFaceButtons};
+  if (!saveSettings(settingsPath_, settings, error)) {
     warn("the window's settings were not kept: " + error);
   }
 }
@@ -443,6 +450,11 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   if (key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5)) {
     if (event.key.repeat == 0) takeScreenshot();
+    return;
+  }
+  // Ctrl+S turns the speech on and off (kept for later runs).
+  if (ctrl && (key.mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0 && key.sym == SDLK_s) {
+    if (event.key.repeat == 0) toggleSpeech();
     return;
   }
   if (answerQueryKey(event)) return;
@@ -987,8 +999,19 @@ void SdlHost::enterStep(std::string_view step, std::string_view detail) {
 
 void SdlHost::startSpeech() {
   Speech::Options speech;
+  speech.rate = options_.speechRate;
   speech.timingLog = TimingLog::wanted();
   narration_->startSpeech([this](std::string_view line) { warn(line); }, speech);
+}
+
+void SdlHost::toggleSpeech() {
+  options_.speak = !narration_->speaking();
+  if (!options_.speak) {
+    narration_->stopSpeech();
+    return;
+  }
+  startSpeech();
+  narration_->tell("Speech on. Ctrl+S turns it off.");
 }
 
 void SdlHost::narrationStatus(const NarrationStatus& status) {

@@ -124,6 +124,7 @@ class SdlHost final : public DesktopHost {
   bool answerQueryKey(const SDL_Event& event);
   // --- speech ---
   void startSpeech();
+  void toggleSpeech();
   // While speaking, the steps that begin a turn, a question or the end wait
   // (a few seconds at most) until the player has heard what came before.
   void holdForSpeech(std::string_view step);

@@ -4,7 +4,8 @@
 # through the narration: A ends the title, A chooses 1 player against the
 # computer, A stops every die to a win, A plays another game, Back gives it
 # up, B leaves, and Start ends the companion. Every button pressed while
-# the computer plays is thrown away (the next die rolls on until A), and B
+# the token walks or the computer plays is thrown away (the next die rolls
+# on until A), and B
 # at a die gives nothing up. On the way the controller is unplugged and
 # plugged in again, and the query buttons and keys answer without stopping
 # the die. Every move the window narrates follows from its roll and from
@@ -82,7 +83,9 @@ while :; do
   told=$(rolls_told)
   pad press a
   rolls=$((rolls + 1))
-  wait_for 5 bash -c "[ \$(grep -c -E '^Player 1 rolled ' '$narration') -gt $told ]" || fail "A did not stop the die"
+  wait_for 5 bash -c "[ \$(grep -c -E '^Player 1 rolled ' '$narration') -gt $told ]" || fail "A did not stop the die: $(tail -n 4 "$narration")"
+  # Every button while player 1's token walks: thrown away.
+  for button in a b start back; do pad press "$button"; done
   if [ $rolls -eq 3 ]; then
     pad detach
     wait_for 10 grep -q -F "Game controller unplugged: " "$narration" || fail "unplugging was not told"
@@ -99,8 +102,11 @@ while :; do
   [ -n "$next" ] || fail "the game stopped after roll $rolls: $(tail -n 5 "$narration")"
   seen=$((seen + ${next%%:*}))
   case "$next" in *Quilloby*) break ;; esac
-  # Every button while the computer rolls and walks: thrown away.
-  for button in a b start back a; do pad press "$button"; sleep 0.05; done
+  # Every button while the computer rolls: thrown away. (Its die rolls for
+  # seconds, on the clock, unless it starts after second 56.)
+  if [ "$(date +%S)" -lt 50 ]; then
+    for button in a b start back; do pad press "$button"; done
+  fi
   for _ in $(seq 1000); do
     next=$(tail -n +"$((seen + 1))" "$narration" | grep -n -E -m1 "^Player 1's turn, on |is visiting Quilloby")
     [ -n "$next" ] && break
