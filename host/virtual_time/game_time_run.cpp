@@ -5,17 +5,20 @@
 #include <string>
 
 #include "host/common/pc_keys.h"
+#include "host/timebase.h"
+#include "host/virtual_time/audio_clock.h"
 #include "host/virtual_time/page_digest.h"
 
 namespace host {
 namespace {
 
-constexpr std::uint64_t microsPerMs = 1000;
+using timebase::microsPerMs;
 
-VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume) {
+VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
+                         std::string scriptName) {
   VirtualRunSetup setup;
   setup.events = std::move(events);
-  setup.scriptName = "recording";
+  setup.scriptName = std::move(scriptName);
   setup.startTime = startTime;
   setup.resume = resume;
   return setup;
@@ -24,11 +27,24 @@ VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events
 }  // namespace
 
 GameTimeRun::GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
-                         Hooks hooks)
+                         Hooks hooks, std::string scriptName)
     : mode_(mode),
       hooks_(std::move(hooks)),
       page_(static_cast<std::size_t>(Frame::width) * Frame::height, 0),
-      run_(runSetup(startTime, std::move(events), resume), *this) {}
+      run_(runSetup(startTime, std::move(events), resume, std::move(scriptName)), *this) {
+  soundEnd_ = run_.soundMadeTo();
+}
+
+void GameTimeRun::programStarted() {
+  run_.programStarted();
+  // The new program's sound is counted from its start.
+  soundEnd_ = run_.soundMadeTo();
+}
+
+void GameTimeRun::takeSamples(std::span<const std::int16_t> samples) {
+  soundEnd_ += samples.size();
+  hooks_.play(samples, audio_clock::timeOfSamples(soundEnd_));
+}
 
 void GameTimeRun::setOutputs(Recorder* recorder, LineOut trace, LineOut digests) {
   recorder_ = recorder;
@@ -94,44 +110,42 @@ void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
   }
 }
 
-void GameTimeRun::takeInput(std::vector<ScriptEvent>& events) {
-  live_.clear();
-  if (hooks_.takeLive) hooks_.takeLive(live_);
+void GameTimeRun::input(const LiveEvent& event) {
+  // A script is the only input of a scripted run.
+  if (mode_ == Mode::scripted) return;
   if (catchingUp()) {
     // Nothing is shown yet: a close stops the run, nothing else counts.
-    for (const LiveEvent& event : live_) {
-      if (event.kind == LiveEvent::Kind::close) stopWatching_ = true;
-    }
+    if (event.kind == LiveEvent::Kind::close) stopWatching_ = true;
     return;
   }
   if (mode_ == Mode::replay) {
     // Watching: Esc or closing the window stops it; nothing else counts.
-    for (const LiveEvent& event : live_) {
-      const bool esc = event.kind == LiveEvent::Kind::key && parseKeyName("Esc") == event.key;
-      if (event.kind == LiveEvent::Kind::close || esc) stopWatching_ = true;
-    }
+    const bool esc = event.kind == LiveEvent::Kind::key && parseKeyName("Esc") == event.key;
+    if (event.kind == LiveEvent::Kind::close || esc) stopWatching_ = true;
     return;
   }
-  for (const LiveEvent& event : live_) {
-    ScriptEvent taken;
-    switch (event.kind) {
-      case LiveEvent::Kind::key:
-        taken.action = ScriptAction::key;
-        taken.keys.push_back(event.key);
-        break;
-      case LiveEvent::Kind::buttons:
-        taken.action = ScriptAction::mouse;
-        taken.buttons = event.buttons;
-        break;
-      case LiveEvent::Kind::close: taken.action = ScriptAction::close; break;
-    }
-    events.push_back(std::move(taken));
+  ScriptEvent taken;
+  switch (event.kind) {
+    case LiveEvent::Kind::key:
+      taken.action = ScriptAction::key;
+      taken.keys.push_back(event.key);
+      break;
+    case LiveEvent::Kind::buttons:
+      taken.action = ScriptAction::mouse;
+      taken.buttons = event.buttons;
+      break;
+    case LiveEvent::Kind::close: taken.action = ScriptAction::close; break;
   }
+  run_.takeInput(std::move(taken));
 }
 
 void GameTimeRun::advanced(std::uint64_t now_us) {
   run_.bringSoundUp();
-  if (catchingUp()) return;
+  if (catchingUp()) {
+    // (Moved on unheard: the sound handed over next follows from here.)
+    soundEnd_ = run_.soundMadeTo();
+    return;
+  }
   if (mode_ == Mode::continued && !caughtUp_) {
     caughtUp_ = true;
     if (hooks_.caughtUp) hooks_.caughtUp(now_us);

@@ -5,8 +5,8 @@
 // with it, so that what the game does depends on its input alone and a
 // recording of that input replays the same game in any host.
 //
-//   - live: the input that came since the last call takes effect 1 us into
-//     the next stretch of time, which is when a recording of it replays it;
+//   - live: the input handed over (`input`) takes effect 1 us into the next
+//     stretch of time, which is when a recording of it replays it;
 //     each event goes to the recording as it happens; no wait jumps ahead
 //     and no idle end comes (the next input can come at any moment);
 //   - replay: a recording's events take effect at their times; the person
@@ -14,7 +14,10 @@
 //   - continued: a recording's events are caught up with at once (no pacing,
 //     no sound handed over, input from outside thrown away but a close),
 //     then the run goes on live from its last event, recording on (the
-//     events caught up with are in the recording already).
+//     events caught up with are in the recording already);
+//   - scripted: a script's events take effect at their times exactly as on
+//     the headless host (a wait jumps ahead, the idle end comes), its
+//     snapshots go to the host, and input from outside counts for nothing.
 //
 // The time of day the program reads is the start's plus the game's time, and
 // the sound is made here, on the program's thread, up to the game's time, and
@@ -28,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,23 +53,27 @@ struct LiveEvent {
 
 class GameTimeRun final : private VirtualRunHost {
  public:
-  enum class Mode { live, replay, continued };
+  enum class Mode { live, replay, continued, scripted };
   struct Hooks {
-    // Adds the input that came since the last call.
-    std::function<void(std::vector<LiveEvent>&)> takeLive;
     // The game's time is now `now_us`: waits until the real time has caught up.
     std::function<void(std::uint64_t now_us)> pace;
-    // Sound made, in order, to be played.
-    std::function<void(std::span<const std::int16_t>)> play;
+    // Sound made, in order, to be played; `end_us`: the game's time by
+    // which the last of these samples is whole (a host plays each at its
+    // time).
+    std::function<void(std::span<const std::int16_t> samples, std::uint64_t end_us)> play;
     // Continued: the recording is caught up with, the game's time is
     // `now_us`; live from here on.
     std::function<void(std::uint64_t now_us)> caughtUp;
+    // Scripted: a snapshot event, and a line for the user.
+    std::function<void(const std::string& name)> snapshot;
+    std::function<void(std::string_view line)> tell;
   };
 
   // `events`: the recording replayed (replay mode). `resume`: where a run
-  // handed over to this one stood.
+  // handed over to this one stood. `scriptName`: the events' file as
+  // messages name it.
   GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
-              Hooks hooks);
+              Hooks hooks, std::string scriptName = "recording");
   GameTimeRun(const GameTimeRun&) = delete;
   GameTimeRun& operator=(const GameTimeRun&) = delete;
 
@@ -74,6 +82,11 @@ class GameTimeRun final : private VirtualRunHost {
   // Where the input goes (live mode), the trace lines and the page digests;
   // null or empty for none.
   void setOutputs(Recorder* recorder, LineOut trace, LineOut digests);
+
+  // Input as it comes from the person (any time between the program's
+  // calls, in order). Watching a recording, only Esc and a close count: they
+  // stop it.
+  void input(const LiveEvent& event);
 
   std::optional<BiosKey> takeKey();
   std::uint16_t buttons();
@@ -89,7 +102,7 @@ class GameTimeRun final : private VirtualRunHost {
   std::uint64_t now_us() const { return run_.now_us(); }
   // A program starts in this run (one handed over to in the same process),
   // or ends, its sound going with it.
-  void programStarted() { run_.programStarted(); }
+  void programStarted();
   void programEnded() { run_.programEnded(); }
   // How long the program has waited for input alone (nothing it does shows
   // the time go by meanwhile): a host may then let its real time run ahead.
@@ -105,24 +118,27 @@ class GameTimeRun final : private VirtualRunHost {
 
  private:
   // What the run in virtual time asks of this host.
-  void snapshot(const std::string&) override {}  // the headless host's alone
+  void snapshot(const std::string& name) override {
+    if (hooks_.snapshot) hooks_.snapshot(name);
+  }
   bool keepsSamples() const override { return hooks_.play && !catchingUp(); }
-  void takeSamples(std::span<const std::int16_t> samples) override { hooks_.play(samples); }
-  void tell(std::string_view) override {}
+  void takeSamples(std::span<const std::int16_t> samples) override;
+  void tell(std::string_view line) override {
+    if (hooks_.tell) hooks_.tell(line);
+  }
   bool stopRequested() override { return stopWatching_; }
   void fired(const ScriptEvent& event, std::uint64_t at_us) override;
   // Caught up with like a headless replay: a wait jumps to the next event.
-  bool inputFromOutside() const override { return !catchingUp(); }
+  bool inputFromOutside() const override { return mode_ != Mode::scripted && !catchingUp(); }
   void stopping(std::uint64_t at_us) override;
-  void takeInput(std::vector<ScriptEvent>& events) override;
   void advanced(std::uint64_t now_us) override;
   void writeLine(const LineOut& out, std::string_view kind, std::string_view detail);
 
   Mode mode_;
   Hooks hooks_;
-  std::vector<LiveEvent> live_;
-  bool stopWatching_ = false;  // replay: Esc or the window closed; continued: closed while catching up
-  bool caughtUp_ = false;      // continued: live from here on
+  bool stopWatching_ = false;   // replay: Esc or the window closed; continued: closed while catching up
+  bool caughtUp_ = false;       // continued: live from here on
+  std::uint64_t soundEnd_ = 0;  // the sample the next sound handed over starts at
 
   std::vector<std::uint8_t> page_;
   std::array<Rgb, 16> palette_{};
