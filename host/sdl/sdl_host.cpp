@@ -133,9 +133,12 @@ int SdlHost::run(const std::function<Ending()>& program) {
   if (!parts_.note.empty()) warn(parts_.note);
   narration_->onReaderGone([this](const std::string& line) { warn(line); });
   if (options_.speak) startSpeech();
-  // Narrating, the player hears the query keys named after the game's first line.
-  narration_->announceAfterFirst(std::string(queryKeysHelp) + " Ctrl+S turns the speech " +
-                                 (options_.speak ? "off." : "on."));
+  // Narrating, the player hears the query keys named after the game's first
+  // line (once a run: not again by the program handed over to).
+  if (options_.resumeState.empty()) {
+    narration_->announceAfterFirst(std::string(queryKeysHelp) + " Ctrl+S turns the speech " +
+                                   (options_.speak ? "off." : "on."));
+  }
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");

@@ -140,7 +140,7 @@ export async function screenReader(t) {
     t.check(!(await page.evaluate(() => document.getElementById('narrate').checked)), 'the switch is remembered off');
     await page.click('#narrate');
     const greeting = await page.evaluate(() => document.getElementById('answers').lastElementChild?.textContent || '');
-    t.check(greeting.startsWith('Narration on. F1 says what the keys do now'),
+    t.check(greeting.startsWith('Narration on. F1 tells what to press'),
             'switched on, the narration says so and names the query keys: ' + JSON.stringify(greeting));
     await page.reload();
     await until(t, page, () => window.periwoxs.status !== undefined, null, 'the page once more');
