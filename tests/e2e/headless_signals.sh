@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# SIGTERM and SIGINT end a headless run as a scripted close does: status 0,
-# the trace with its end line, the sound log and the snapshots whole. A
-# second signal ends a run that does not end on the first at once.
+# SIGTERM, SIGINT and SIGHUP (the terminal closed) end a headless run as a
+# scripted close does: status 0, the trace with its end line, the sound log,
+# the recording (to its end line) and the snapshots whole. A second signal
+# ends a run that does not end on the first at once.
 source "$(dirname "$0")/headless_lib.bash"
 cp "$run_dir/SPEED" .
 
 # A die turning until an event far ahead keeps the run going until the
 # signal comes (a wait that only waits would be over at once).
 printf '100 snapshot title\n200 key 1\n300 key 1\n1000000000 key x\n' >long.script
-for signal in TERM INT; do
-  rm -f trace.txt sound.log title.png title.txt
+for signal in TERM INT HUP; do
+  rm -f trace.txt sound.log title.png title.txt run.rec
   set -m  # its own process group: a background job would ignore SIGINT
-  "$run_dir/periwoxs" --headless --script long.script --trace trace.txt --sound-log sound.log >out.txt 2>err.txt &
+  "$run_dir/periwoxs" --headless --script long.script --trace trace.txt --sound-log sound.log --record run.rec \
+    >out.txt 2>err.txt &
   pid=$!
   set +m
   for _ in $(seq 100); do [ -s title.txt ] && break; sleep 0.05; done
@@ -25,6 +27,7 @@ for signal in TERM INT; do
   [ "$(tail -n 1 trace.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "SIG$signal: the trace ends with '$(tail -n 1 trace.txt)'"
   [ "$(tail -c 1 sound.log | od -An -tx1 | tr -d ' ')" = 0a ] || fail "SIG$signal: the sound log ends mid-line"
   [ "$(wc -l <title.txt)" = 25 ] || fail "SIG$signal: title.txt is not whole"
+  [ "$(tail -n 1 run.rec)" = "# end" ] || fail "SIG$signal: the recording ends with '$(tail -n 1 run.rec)'"
   [ ! -s err.txt ] || fail "SIG$signal: unexpected messages: $(cat err.txt)"
 done
 
