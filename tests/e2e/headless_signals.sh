@@ -5,11 +5,13 @@
 # the recording (to its end line) and the snapshots whole. A second signal
 # ends a run that does not end on the first at once.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" .
 
 # A die turning until an event far ahead keeps the run going until the
-# signal comes (a wait that only waits would be over at once).
-printf '100 snapshot title\n200 key 1\n300 key 1\n1000000000 key x\n' >long.script
+# signal comes (a wait that only waits would be over at once): at SPEED 200
+# its faces take the most computing, so the longest such wait the run
+# allows lasts seconds.
+echo 200 >SPEED
+printf '100 snapshot title\n200 key 1\n300 key 1\n900000000 key x\n' >long.script
 for signal in TERM INT HUP; do
   rm -f trace.txt sound.log title.png title.txt run.rec
   set -m  # its own process group: a background job would ignore SIGINT
@@ -31,11 +33,10 @@ for signal in TERM INT HUP; do
   [ ! -s err.txt ] || fail "SIG$signal: unexpected messages: $(cat err.txt)"
 done
 
-# With a sound file too, a stop stops at once: the die turns without pauses
-# (SPEED 0) for days of virtual time, the signal comes a second in. The file
-# holds the sound up to where the game stopped, its header matching it.
-echo 0 >SPEED
-printf '0 key Space\n100 key 1\n@rollPlayer1Die+999999999 key Space\n' >roll.script
+# With a sound file too, a stop stops at once: the die turns for many
+# minutes of virtual time, the signal comes a second in. The file holds the
+# sound up to where the game stopped, its header matching it.
+printf '0 key Space\n100 key 1\n@rollPlayer1Die+900000000 key Space\n' >roll.script
 for signal in TERM INT; do
   rm -f trace.txt sound.wav
   set -m
