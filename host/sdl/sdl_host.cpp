@@ -832,6 +832,11 @@ void SdlHost::recordEvent(std::string_view kind, std::string_view detail) {
   if (gameTime_) gameTime_->recordEvent(kind, detail);
 }
 
+std::string SdlHost::fileSource(std::string_view name) {
+  if (!gameTimeParts_.recorded || name != "SPEED") return {};
+  return printablePath(options_.replayPath);
+}
+
 FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {
   // A replayed recording brings the SPEED file of its run along.
   if (!gameTimeParts_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);

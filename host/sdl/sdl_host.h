@@ -64,6 +64,7 @@ class SdlHost final : public DesktopHost {
   void recordEvent(std::string_view kind, std::string_view detail) override;
   void recordTextCells(std::span<const std::uint16_t>) override {}
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
+  std::string fileSource(std::string_view name) override;
 
   // What a run on the game's own time (recorded, traced or replayed) is
   // made of; its files are open.
