@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/virtual_time/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <map>
@@ -190,6 +191,10 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
   // Editors may start a UTF-8 file with a byte-order mark; it is no part of
   // the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // At most an event a line: room for them at once, so that a long script
+  // (a recording of a megabyte holds over a hundred thousand events) does
+  // not need room for them twice while the list grows.
+  script.events.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     ++lineNumber;
     const auto newline = text.find('\n');

@@ -22,7 +22,7 @@ target_link_options(periwoxs PRIVATE
   # the trace and the page digests as the run goes, never wait: left as they are.
   "-sASYNCIFY_REMOVE=['host::web::setupFromPage*','host::loadScript*','host::readRecording*','host::parseScript*','host::Recorder::*','host::GameTimeRun::GameTimeRun*','host::GameTimeRun::setOutputs*','host::web::PlayedWebHost::startRun*','host::pageDigest*','host::web::WebHost::traceStep*','host::web::WebHost::traceLine*','host::GameTimeRun::writeLine*','host::GameTimeRun::fired*','host::GameTimeRun::takeInput*']"
   -sENVIRONMENT=web
-  -sINITIAL_MEMORY=33554432
+  -sINITIAL_MEMORY=67108864
   -sALLOW_MEMORY_GROWTH=0
   -sEXIT_RUNTIME=0
   -sFILESYSTEM=0

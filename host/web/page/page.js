@@ -23,7 +23,9 @@
   // ---- settings ------------------------------------------------------------
 
   // The options the address takes: ?speed=N (the SPEED file's number),
-  // ?narrate=1 or 0 (the narrate switch for this visit) and the test hook's
+  // ?narrate=1 or 0 (the narrate switch for this visit), ?replay=1 (the
+  // page's own, when it starts again to replay the recording the Replay
+  // button or a dropped file kept for this tab) and the test hook's
   // ?script=URL and ?time=HH:MM:SS.hh. Anything else, or a value that is no
   // good, gets a short note and the default.
   const options = ['speed', 'narrate', 'script', 'time', 'replay'];
@@ -35,7 +37,21 @@
     time: null,
     watch: null,
   };
-  const shown = (text) => (text.length > 24 ? text.slice(0, 24) + '...' : text);
+  // Echoed words are shown as the desktop shows them: control characters and
+  // those that show nothing or turn the rest of the line around (a
+  // right-to-left override) escaped by their code, \u202E.
+  const invisible = new RegExp(
+    '[\\u0000-\\u001f\\u007f-\\u009f\\u00ad\\u061c\\u180e\\u200b-\\u200f\\u2028-\\u202e\\u2060-\\u206f' +
+      '\\ue000-\\uf8ff\\ufdd0-\\ufdef\\ufeff\\ufff9-\\ufffb\\ufffe\\uffff\\u{110bd}\\u{1d173}-\\u{1d17a}' +
+      '\\u{e0000}-\\u{e0fff}\\u{f0000}-\\u{10ffff}]|[\\ud800-\\udfff]',
+    'gu');
+  const escaped = (text) =>
+    text.replace(invisible, (c) => {
+      const code = c.codePointAt(0);
+      return code > 0xffff ? '\\U' + code.toString(16).toUpperCase().padStart(8, '0')
+                           : '\\u' + code.toString(16).toUpperCase().padStart(4, '0');
+    });
+  const shown = (text) => escaped(text.length > 24 ? text.slice(0, 24) + '...' : text);
   for (const name of new Set(params.keys())) {
     if (!options.includes(name)) notes.push('?' + shown(name) + ' is not an option of this page (it takes ' +
                                             options.join(', ') + '): ignored');
@@ -928,6 +944,11 @@
     onAbort: (what) => {
       hooks.state = 'failed';
       showStatus('the game stopped: ' + what);
+      // A recording whose replay failed is not kept: a reload plays again.
+      if (replaying) {
+        sessionStorage.removeItem(replayKey);
+        sessionStorage.removeItem(replayKey + '.name');
+      }
     },
   };
 
@@ -980,18 +1001,24 @@
   // picture): the page starts again with it and plays it back at its pace,
   // with its sound.
   const replayKey = 'periwoxs.replay';
+  const maxScriptLength = 1 << 20;  // as on the desktop, for a script and a recording
   function replayFile(file) {
     if (!file) return;
+    // No recording the game makes is longer than a script may be.
+    if (file.size > maxScriptLength) {
+      showStatus(shown(file.name) + ' is over 1 MiB, too long for a recording: not replayed');
+      return;
+    }
     file.text().then((text) => {
       try {
         sessionStorage.setItem(replayKey, text);
         sessionStorage.setItem(replayKey + '.name', file.name);
       } catch (error) {
-        showStatus(file.name + ' could not be kept for the replay: ' + error.message);
+        showStatus(shown(file.name) + ' could not be kept for the replay: ' + error.message);
         return;
       }
       location.search = '?replay=1';
-    }, (error) => showStatus(file.name + ' could not be read: ' + error.message));
+    }, (error) => showStatus(shown(file.name) + ' could not be read: ' + error.message));
   }
   const replayInput = document.getElementById('replay-file');
   document.getElementById('replay').addEventListener('click', () => replayInput.click());
@@ -1003,6 +1030,9 @@
   });
 
   const replaying = params.has('replay') && sessionStorage.getItem(replayKey) !== null;
+  if (params.has('replay') && !replaying) {
+    showStatus('?replay= has no recording kept to replay (the Replay button or a file dropped on the picture gives one): ignored');
+  }
   let watchingNote = null;
 
   // ?script=URL (a test hook): a run of the headless host's script format in
@@ -1018,7 +1048,6 @@
     showStatus('?script=' + shown(params.get('script')) + ' is not a file of this site: ignored');
     return null;
   }
-  const maxScriptLength = 1 << 20;
   const url = !replaying && params.has('script') ? scriptUrl() : null;
   if (replaying) {
     settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
