@@ -56,6 +56,9 @@ struct HostOptions {
   std::string digestsPath;  // --digests FILE: the page's digest at each step entered
   // The window host: a recording played back at its pace.
   std::string replayPath;  // --replay FILE
+  // Both hosts: a recorded game continued, recorded on into the same file.
+  std::string continuePath;                   // --continue FILE
+  std::optional<std::size_t> continuedBytes;  // --continued-bytes: the part of it replayed (a run handed over)
   // Where a run handed over to this one stood, and whether its logs go on.
   std::string resumeState;  // --resume STATE
   bool appendLogs = false;  // --append-logs

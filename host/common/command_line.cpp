@@ -26,10 +26,12 @@ void passOnHeadless(HostOptions& options, const CommandLine& line, bool scriptGi
   if (!options.recordPath.empty()) passOn.insert(passOn.end(), {"--record", options.recordPath});
   if (!options.digestsPath.empty()) passOn.insert(passOn.end(), {"--digests", options.digestsPath});
   if (!options.narrationPath.empty()) passOn.insert(passOn.end(), {"--narration", options.narrationPath});
+  if (!options.continuePath.empty()) passOn.insert(passOn.end(), {"--continue", options.continuePath});
   // The program started in this one's place adds to the same logs and
   // recording; the WAV file belongs to this run alone.
   if (!options.tracePath.empty() || !options.soundLogPath.empty() || !options.recordPath.empty() ||
-      !options.digestsPath.empty() || !options.narrationPath.empty() || line.appendLogs) {
+      !options.digestsPath.empty() || !options.narrationPath.empty() || !options.continuePath.empty() ||
+      line.appendLogs) {
     passOn.push_back("--append-logs");
   }
 }
@@ -121,6 +123,7 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::record, "--record", "FILE", "write the run's input as it goes: a recording that --script or --replay replays (see below)", false, FileKind::inPlace, &HostOptions::recordPath},
     {Option::digests, "--digests", "FILE", "one line per step of the game entered, with a digest of the page shown then", false, FileKind::atEnd, &HostOptions::digestsPath},
     {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)", false, FileKind::input, &HostOptions::replayPath},
+    {Option::continueGame, "--continue", "FILE", "continue a recorded game where it stopped, recording on into FILE (headless: --script's events follow)", false, FileKind::appended, &HostOptions::continuePath},
     {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)", false, FileKind::inPlace, &HostOptions::narrationPath, true},
     {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher"},
     {Option::version, "--version", "", "the program's name and version"},
@@ -128,6 +131,7 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::resume, "--resume", "STATE", ""},
     {Option::appendLogs, "--append-logs", "", ""},
     {Option::outputFailedBefore, "--output-failed-before", "", ""},
+    {Option::continuedBytes, "--continued-bytes", "BYTES", ""},
     {Option::listOptions, "--list-options", "", ""},
 }};
 // clang-format on
@@ -297,6 +301,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
   if (given(Option::replay) && options.headless)
     return refuse("--replay is the window's: headless, --script replays a recording");
   if (given(Option::replay) && given(Option::record)) return refuse("--replay and --record exclude each other");
+  if (given(Option::continueGame) && given(Option::record)) {
+    return refuse("--continue and --record exclude each other: the continued game is recorded on into its own file");
+  }
+  if (given(Option::continueGame) && given(Option::replay)) return refuse("--continue and --replay exclude each other");
+  if (given(Option::continuedBytes)) {
+    int bytes = 0;
+    if (!given(Option::continueGame) || !wholeNumber(value(Option::continuedBytes), 0, 1 << 30, bytes)) {
+      return refuse("--continued-bytes: " + inQuotes(value(Option::continuedBytes)) +
+                    " is not a length of the --continue file");
+    }
+    options.continuedBytes = static_cast<std::size_t>(bytes);
+  }
   options.speak = given(Option::speak);
   line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);

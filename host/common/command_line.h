@@ -45,6 +45,7 @@ enum class Option {
   record,
   digests,
   replay,
+  continueGame,
   narration,
   speak,
   version,
@@ -53,6 +54,7 @@ enum class Option {
   resume,
   appendLogs,
   outputFailedBefore,
+  continuedBytes,
   listOptions,
 };
 
@@ -61,12 +63,13 @@ enum class Option {
 // follow from this, so an option declared with its kind is checked like the
 // others without code of its own.
 enum class FileKind {
-  none,     // not a file
-  input,    // read; no output may name it
-  folder,   // a folder outputs go into
-  atEnd,    // an output written beside the old file, which it replaces when the run ends
-  inPlace,  // an output written under its name as the run goes (for a reader following it);
-            // an old file is kept aside until the run ends
+  none,      // not a file
+  input,     // read; no output may name it
+  folder,    // a folder outputs go into
+  atEnd,     // an output written beside the old file, which it replaces when the run ends
+  inPlace,   // an output written under its name as the run goes (for a reader following it);
+             // an old file is kept aside until the run ends
+  appended,  // read, then added to as the run goes (a recorded game continued): no other output may name it
 };
 
 // One option: the parser registers it, --help describes it, --list-options
@@ -82,7 +85,9 @@ struct OptionEntry {
   bool dashIsStandardOutput = false;         // "-" names standard output
 };
 
-constexpr bool isOutput(FileKind kind) { return kind == FileKind::atEnd || kind == FileKind::inPlace; }
+constexpr bool isOutput(FileKind kind) {
+  return kind == FileKind::atEnd || kind == FileKind::inPlace || kind == FileKind::appended;
+}
 
 inline constexpr std::size_t optionCount = static_cast<std::size_t>(Option::listOptions) + 1;
 // The one table of the options, entry i for the Option of value i.

@@ -105,7 +105,14 @@ bool HeadlessHost::openOutputs(std::string& error) {
     narration_.onReaderGone([this](const std::string& line) { warn(line); });
   }
   if (!options.wavPath.empty() && !wav_.open(options.wavPath, error)) return giveUp();
-  if (!options.recordPath.empty()) {
+  if (setup_.continued) {
+    // The game goes on in its own file, after what it held.
+    const std::string& path = options.continuePath;
+    const bool first = !options.continuedBytes;
+    if (first && !cutBackToGame(path, *setup_.continued, error)) return giveUp();
+    if (!recorder_.open(path, true, setup_.continued->header, error)) return giveUp();
+    if (first && !setup_.continued->cutNote.empty()) recorder_.note(setup_.continued->cutNote);
+  } else if (!options.recordPath.empty()) {
     RecordingHeader header;
     header.version = std::string(gameVersion());
     header.startTime = options.startTime;
@@ -132,6 +139,11 @@ std::vector<std::string> HeadlessHost::handOffArguments() const {
   std::vector<std::string> arguments = setup_.options.passOn;
   arguments.push_back("--resume");
   arguments.push_back(encodeResumeState(run_.state()));
+  // The companion replays as much of a continued game's file as this run did.
+  if (setup_.continued) {
+    const std::size_t bytes = setup_.options.continuedBytes.value_or(setup_.continued->keptBytes);
+    arguments.insert(arguments.end(), {"--continued-bytes", std::to_string(bytes)});
+  }
   // The program started in this one's place ends the run: it passes a
   // failure to write on in its exit status.
   if (outputFailed_ || setup_.options.outputFailedBefore) arguments.push_back("--output-failed-before");
@@ -252,6 +264,8 @@ void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
 }
 
 void HeadlessHost::fired(const ScriptEvent& event, std::uint64_t at_us) {
+  // A continued game's own events are in its file already.
+  if (run_.eventsTaken() <= setup_.recordedEvents) return;
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:

@@ -25,6 +25,7 @@
 #include "host/headless/snapshot.h"
 #include "host/host.h"
 #include "host/options.h"
+#include "host/virtual_time/continued_game.h"
 #include "host/virtual_time/recording.h"
 #include "host/virtual_time/resume_state.h"
 #include "host/virtual_time/script.h"
@@ -41,6 +42,10 @@ struct HeadlessSetup {
   // file it holds.
   std::optional<RecordingHeader> recorded;
   std::string recordingNote;  // a warning about the recording, said at the start
+  // A game continued (--continue): its first `recordedEvents` events are
+  // the recording's own, not recorded again.
+  std::optional<ContinuedGame> continued;
+  std::size_t recordedEvents = 0;
 };
 
 class HeadlessHost final : public DesktopHost, private VirtualRunHost {

@@ -6,6 +6,7 @@
 #include "host/common/file_identity.h"
 #include "host/common/quoted.h"
 #include "host/common/script_file.h"
+#include "host/virtual_time/continued_game.h"
 
 namespace host {
 
@@ -16,15 +17,47 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   setup.appendLogs = line.appendLogs;
   const HostOptions& options = setup.options;
 
+  if (!options.continuePath.empty()) {
+    std::string text;
+    if (!readScriptFile(options.continuePath, text, error)) return nullptr;
+    // A run handed over to this one replays as much of the file as the first
+    // program did; the rest is what that program recorded after it.
+    if (options.continuedBytes) {
+      if (*options.continuedBytes > text.size()) {
+        error = "--continued-bytes: " + printablePath(options.continuePath) + " is shorter than that";
+        return nullptr;
+      }
+      text.resize(*options.continuedBytes);
+    }
+    ContinuedGame game = readContinuedGame(text, options.continuePath);
+    if (game.state != ContinuedGame::State::goesOn) {
+      error = game.error;
+      return nullptr;
+    }
+    setup.recorded = game.header;
+    setup.options.startTime = game.header.startTime;
+    setup.recordedEvents = game.events.size();
+    setup.events = std::move(game.events);
+    setup.continued = std::move(game);
+  }
   if (!options.scriptPath.empty()) {
     std::optional<LoadedScript> script = loadScriptFile(options.scriptPath, error);
     if (!script) return nullptr;
-    if (script->recorded) {
+    if (script->recorded && !options.continuePath.empty()) {
+      error = "--script: " + printablePath(options.scriptPath) +
+              " is a recording: a continued game takes a plain script of what comes after it";
+      return nullptr;
+    }
+    if (!options.continuePath.empty()) {
+      appendEventsAfter(setup.events, script->events, setup.continued->lastEvent_us);
+    } else if (script->recorded) {
       setup.recorded = script->recorded;
       setup.options.startTime = script->recorded->startTime;
       if (line.resumeState.empty()) setup.recordingNote = script->note;
+      setup.events = std::move(script->events);
+    } else {
+      setup.events = std::move(script->events);
     }
-    setup.events = std::move(script->events);
   }
   if (!line.resumeState.empty()) {
     const std::optional<ResumeState> resume = decodeResumeState(line.resumeState);

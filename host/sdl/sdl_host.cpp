@@ -21,6 +21,7 @@
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 #include "host/sdl/timing_log.h"
+#include "host/virtual_time/continued_game.h"
 
 namespace host::sdl {
 
@@ -213,6 +214,8 @@ int SdlHost::run(const std::function<Ending()>& program) {
       };
       passOn("--replay", options_.replayPath);
       passOn("--record", options_.recordPath);
+      passOn("--continue", options_.continuePath);
+      if (!options_.continuePath.empty()) passOn("--continued-bytes", std::to_string(gameTimeParts_.continuedBytes));
       passOn("--trace", options_.tracePath);
       passOn("--digests", options_.digestsPath);
       arguments.insert(arguments.end(), {"--time", formatTimeOfDay(gameTimeParts_.startTime), "--resume",
@@ -651,7 +654,8 @@ void SdlHost::awaitAudio() {
 
 bool wantsGameTime(const HostOptions& options) {
   return !options.recordPath.empty() || !options.tracePath.empty() || !options.digestsPath.empty() ||
-         !options.replayPath.empty() || !options.resumeState.empty() || options.startTimeGiven;
+         !options.replayPath.empty() || !options.resumeState.empty() || options.startTimeGiven ||
+         !options.continuePath.empty();
 }
 
 bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error) {
@@ -686,6 +690,28 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     parts.events = std::move(script.events);
     if (options.resumeState.empty()) parts.note = script.note;
   }
+  std::optional<ContinuedGame> continued;
+  if (!options.continuePath.empty()) {
+    std::string text;
+    if (!readScriptFile(options.continuePath, text, error)) return false;
+    // A run handed over to this one catches up with as much of the file as
+    // the first program did; the rest is what that program recorded after it.
+    if (options.continuedBytes) text.resize(std::min(text.size(), *options.continuedBytes));
+    continued = readContinuedGame(text, options.continuePath);
+    if (continued->state != ContinuedGame::State::goesOn) {
+      error = continued->error;
+      return false;
+    }
+    if (parts.resume.nextEvent > continued->events.size()) {
+      error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run of this recording";
+      return false;
+    }
+    parts.mode = GameTimeRun::Mode::continued;
+    parts.startTime = continued->header.startTime;
+    parts.recorded = continued->header;
+    parts.events = std::move(continued->events);
+    parts.continuedBytes = options.continuedBytes.value_or(continued->keptBytes);
+  }
   const OutputFile::Mode mode = options.appendLogs ? OutputFile::Mode::append : OutputFile::Mode::replace;
   const auto openLog = [&](Option option, std::unique_ptr<OutputFile>& out) {
     const std::string& path = options.*optionEntry(option).path;
@@ -703,7 +729,14 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     return false;
   };
   if (!openLog(Option::trace, parts.trace) || !openLog(Option::digests, parts.digests)) return giveUp();
-  if (!options.recordPath.empty()) {
+  if (continued) {
+    // The game goes on in its own file, after what it held.
+    const bool first = !options.continuedBytes;
+    if (first && !cutBackToGame(options.continuePath, *continued, error)) return giveUp();
+    parts.recorder = std::make_unique<RecordingFile>();
+    if (!parts.recorder->open(options.continuePath, true, continued->header, error)) return giveUp();
+    if (first && !continued->cutNote.empty()) parts.recorder->note(continued->cutNote);
+  } else if (!options.recordPath.empty()) {
     RecordingHeader header;
     header.version = std::string(gameVersion());
     header.startTime = parts.startTime;
@@ -730,6 +763,10 @@ void SdlHost::useGameTime(GameTimeParts parts) {
   GameTimeRun::Hooks hooks;
   hooks.takeLive = [this](std::vector<LiveEvent>& events) { input_.takeEvents(events); };
   hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
+  // A continued game is shown from where it stopped, its real time from now.
+  hooks.caughtUp = [this](std::uint64_t now_us) {
+    gameTimeZero_ = Clock::now() - std::chrono::microseconds(now_us - gameTimeParts_.resume.now_us);
+  };
   // The WAV file gets the sound as the game makes it, sample for sample as
   // the headless host writes it, whatever the device does.
   audio_.recordNothing();

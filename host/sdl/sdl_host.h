@@ -78,10 +78,14 @@ class SdlHost final : public DesktopHost {
     std::unique_ptr<RecordingFile> recorder;
     std::unique_ptr<OutputFile> trace;
     std::unique_ptr<OutputFile> digests;
+    std::size_t continuedBytes = 0;  // continued: the part of the file caught up with
   };
   // Before run: the run goes on the game's own time.
   void useGameTime(GameTimeParts parts);
-  void narrate(std::string_view message, Urgency urgency) override { narration_->narrate(message, urgency); }
+  // (Nothing of a continued game is told until it is caught up with.)
+  void narrate(std::string_view message, Urgency urgency) override {
+    if (!gameTime_ || !gameTime_->catchingUp()) narration_->narrate(message, urgency);
+  }
   void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
 
   // The narration, its file opened. Call before run.

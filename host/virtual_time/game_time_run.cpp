@@ -79,8 +79,10 @@ void GameTimeRun::recordEvent(std::string_view kind, std::string_view detail) {
 }
 
 void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
-  // The recording keeps the input played live; a replay's is in it already.
-  if (mode_ != Mode::live || recorder_ == nullptr) return;
+  // The recording keeps the input played live; a replay's is in it already,
+  // and so are a continued game's own events (those have their line in it,
+  // live input none).
+  if (mode_ == Mode::replay || recorder_ == nullptr || event.line != 0) return;
   switch (event.action) {
     case ScriptAction::key:
     case ScriptAction::text:
@@ -95,6 +97,13 @@ void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
 void GameTimeRun::takeInput(std::vector<ScriptEvent>& events) {
   live_.clear();
   if (hooks_.takeLive) hooks_.takeLive(live_);
+  if (catchingUp()) {
+    // Nothing is shown yet: a close stops the run, nothing else counts.
+    for (const LiveEvent& event : live_) {
+      if (event.kind == LiveEvent::Kind::close) stopWatching_ = true;
+    }
+    return;
+  }
   if (mode_ == Mode::replay) {
     // Watching: Esc or closing the window stops it; nothing else counts.
     for (const LiveEvent& event : live_) {
@@ -122,7 +131,18 @@ void GameTimeRun::takeInput(std::vector<ScriptEvent>& events) {
 
 void GameTimeRun::advanced(std::uint64_t now_us) {
   run_.bringSoundUp();
+  if (catchingUp()) return;
+  if (mode_ == Mode::continued && !caughtUp_) {
+    caughtUp_ = true;
+    if (hooks_.caughtUp) hooks_.caughtUp(now_us);
+  }
   if (hooks_.pace) hooks_.pace(now_us);
+}
+
+void GameTimeRun::stopping(std::uint64_t at_us) {
+  // A continued game closed before it was shown stays one to continue: the
+  // close is recorded as a live one is.
+  if (mode_ == Mode::continued && recorder_ != nullptr) recorder_->close(at_us);
 }
 
 void GameTimeRun::writeLine(const LineOut& out, std::string_view kind, std::string_view detail) {

@@ -10,7 +10,11 @@
 //     each event goes to the recording as it happens; no wait jumps ahead
 //     and no idle end comes (the next input can come at any moment);
 //   - replay: a recording's events take effect at their times; the person
-//     watching can only stop it (Esc or closing the window).
+//     watching can only stop it (Esc or closing the window);
+//   - continued: a recording's events are caught up with at once (no pacing,
+//     no sound handed over, input from outside thrown away but a close),
+//     then the run goes on live from its last event, recording on (the
+//     events caught up with are in the recording already).
 //
 // The time of day the program reads is the start's plus the game's time, and
 // the sound is made here, on the program's thread, up to the game's time, and
@@ -45,7 +49,7 @@ struct LiveEvent {
 
 class GameTimeRun final : private VirtualRunHost {
  public:
-  enum class Mode { live, replay };
+  enum class Mode { live, replay, continued };
   struct Hooks {
     // Adds the input that came since the last call.
     std::function<void(std::vector<LiveEvent>&)> takeLive;
@@ -53,6 +57,9 @@ class GameTimeRun final : private VirtualRunHost {
     std::function<void(std::uint64_t now_us)> pace;
     // Sound made, in order, to be played.
     std::function<void(std::span<const std::int16_t>)> play;
+    // Continued: the recording is caught up with, the game's time is
+    // `now_us`; live from here on.
+    std::function<void(std::uint64_t now_us)> caughtUp;
   };
 
   // `events`: the recording replayed (replay mode). `resume`: where a run
@@ -92,16 +99,21 @@ class GameTimeRun final : private VirtualRunHost {
   ResumeState resumeState() const { return run_.state(); }
   // The recording's events are all used up (replay).
   bool replayDone() const { return run_.scriptUsedUp(); }
+  // Continued: the recording is still being caught up with (nothing to show
+  // or say yet).
+  bool catchingUp() const { return mode_ == Mode::continued && !run_.scriptUsedUp(); }
 
  private:
   // What the run in virtual time asks of this host.
   void snapshot(const std::string&) override {}  // the headless host's alone
-  bool keepsSamples() const override { return static_cast<bool>(hooks_.play); }
+  bool keepsSamples() const override { return hooks_.play && !catchingUp(); }
   void takeSamples(std::span<const std::int16_t> samples) override { hooks_.play(samples); }
   void tell(std::string_view) override {}
   bool stopRequested() override { return stopWatching_; }
   void fired(const ScriptEvent& event, std::uint64_t at_us) override;
-  bool inputFromOutside() const override { return true; }
+  // Caught up with like a headless replay: a wait jumps to the next event.
+  bool inputFromOutside() const override { return !catchingUp(); }
+  void stopping(std::uint64_t at_us) override;
   void takeInput(std::vector<ScriptEvent>& events) override;
   void advanced(std::uint64_t now_us) override;
   void writeLine(const LineOut& out, std::string_view kind, std::string_view detail);
@@ -109,7 +121,8 @@ class GameTimeRun final : private VirtualRunHost {
   Mode mode_;
   Hooks hooks_;
   std::vector<LiveEvent> live_;
-  bool stopWatching_ = false;  // replay: Esc or the window closed
+  bool stopWatching_ = false;  // replay: Esc or the window closed; continued: closed while catching up
+  bool caughtUp_ = false;      // continued: live from here on
 
   std::vector<std::uint8_t> page_;
   std::array<Rgb, 16> palette_{};

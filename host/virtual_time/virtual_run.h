@@ -123,6 +123,8 @@ class VirtualRun {
   std::uint64_t now_us() const { return now_us_; }
   // Where the run stands now.
   ResumeState state() const;
+  // How many of the script's events have taken effect.
+  std::size_t eventsTaken() const { return schedule_.nextIndex(); }
   // The script's events are all used up (or wait for a step to come).
   bool scriptUsedUp() const { return schedule_.usedUp(); }
   // How long the program has waited for input alone: idle, with nothing but
