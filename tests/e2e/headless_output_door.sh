@@ -44,8 +44,10 @@ grep -qP '^\d+\tend\t0$' both.txt && grep -qF "Off to Periwox's House." both.txt
 # the old recording aside.
 ./periwoxs --headless --time 10:00:00.00 --script game.script --record old.rec 2>err.txt || fail "the first recording: $(cat err.txt)"
 cp old.rec kept.rec
-printf '0 key Space\n+100 key 1\n999999999 key x\n' >long.script
-./periwoxs --headless --script long.script --record old.rec >out.txt 2>err.txt &
+# A die rolling at the SPEED that makes it compute the most lasts seconds.
+printf '0 key Space\n+100 key 1\n@rollPlayer1Die+900000 key x\n' >long.script
+mkdir slow && cp periwoxs CREDIT.EXE slow/ && echo 200 >slow/SPEED
+(cd slow && exec ./periwoxs --headless --script ../long.script --record ../old.rec >out.txt 2>err.txt) &
 pid=$!
 for _ in $(seq 100); do [ -s old.rec ] && [ -e old.rec~ ] && break; sleep 0.05; done
 ./periwoxs --headless --time 10:00:00.00 --script game.script --record old.rec >out2.txt 2>err2.txt

@@ -266,7 +266,8 @@ TEST(OutputDoor, AFailedWriteLeavesWholeLinesAndNoEmptyNewFile) {
       std::string error;
       ok = out.open(empty, host::OutputFile::Writing::inPlace, host::OutputFile::Mode::replace, error) && ok;
       std::fputs("a line longer than ten bytes\n", out.lineStream());
-      ok = !out.commit(error) && error == empty + ": could not write the file (File too large); nothing of it is left" && ok;
+      ok = !out.commit(error) &&
+           error == empty + ": could not write the file (File too large); nothing of it is left" && ok;
     }
     ::_exit(ok ? 0 : 1);
   }

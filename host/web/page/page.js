@@ -37,16 +37,10 @@
     time: null,
     watch: null,
   };
-  // Echoed words are shown as the desktop shows them: control characters and
-  // those that show nothing or turn the rest of the line around (a
-  // right-to-left override) escaped by their code, \u202E.
-  const invisible = new RegExp(
-    '[\\u0000-\\u001f\\u007f-\\u009f\\u00ad\\u061c\\u180e\\u200b-\\u200f\\u2028-\\u202e\\u2060-\\u206f' +
-      '\\ue000-\\uf8ff\\ufdd0-\\ufdef\\ufeff\\ufff9-\\ufffb\\ufffe\\uffff\\u{110bd}\\u{1d173}-\\u{1d17a}' +
-      '\\u{e0000}-\\u{e0fff}\\u{f0000}-\\u{10ffff}]|[\\ud800-\\udfff]',
-    'gu');
+  // Echoed words show control, format and separator characters (a
+  // right-to-left override) by their code, \u202E, as the desktop does.
   const escaped = (text) =>
-    text.replace(invisible, (c) => {
+    text.replace(/[\p{C}\p{Zl}\p{Zp}]/gu, (c) => {
       const code = c.codePointAt(0);
       return code > 0xffff ? '\\U' + code.toString(16).toUpperCase().padStart(8, '0')
                            : '\\u' + code.toString(16).toUpperCase().padStart(4, '0');
@@ -1030,9 +1024,7 @@
   });
 
   const replaying = params.has('replay') && sessionStorage.getItem(replayKey) !== null;
-  if (params.has('replay') && !replaying) {
-    showStatus('?replay= has no recording kept to replay (the Replay button or a file dropped on the picture gives one): ignored');
-  }
+  if (params.has('replay') && !replaying) showStatus('?replay= has no recording kept to replay: ignored');
   let watchingNote = null;
 
   // ?script=URL (a test hook): a run of the headless host's script format in
