@@ -25,10 +25,13 @@
 // (audio_device.h).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/audio_device.h"
 #include "host/display.h"
@@ -63,6 +66,17 @@ using ProgramReader = std::function<FileStatus(const FilePieces&)>;
 // Returns why it must not be started, or nothing when it may.
 using ProgramCheck = std::function<std::optional<std::string>(std::string_view name, const ProgramReader& read)>;
 
+// What a host that keeps the player's games asks before the program starts,
+// when the last game was left unfinished: whether to continue it. The
+// picture shown meanwhile (a page of the program's own kind, for the host
+// draws no text of its own) and the words said for a player who cannot see
+// it.
+struct StartQuestion {
+  std::vector<std::uint8_t> indices;  // Frame::width * Frame::height colour indices
+  std::array<Rgb, 16> palette{};
+  std::string spoken;
+};
+
 // A host plays every role for one run, and runs the program.
 class Host : public Display,
              public Input,
@@ -87,6 +101,9 @@ class Host : public Display,
   // The check Ending::execProgram must pass right before it is started;
   // none by default. Hosts that cannot start programs ignore it.
   virtual void setStartCheck(ProgramCheck check) { (void)check; }
+  // The question asked before the program starts, when there is a game to
+  // continue; hosts that keep no games ignore it. Call before `run`.
+  virtual void setStartQuestion(StartQuestion question) { (void)question; }
 };
 
 }  // namespace host

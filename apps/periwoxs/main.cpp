@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "apps/continue_question.h"
 #include "apps/window_icon.h"
 #include "companion_check.h"
 #include "credit_digest.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     if (!launch.host) return launch.exitStatus;
     host::Host& host = *launch.host;
     host.setIcon(apps::windowIcon());
+    host.setStartQuestion(apps::continueQuestion());
     // A refused companion ends the run with one line on standard error; in a
     // window the player is also shown it in a box, after the window has
     // closed and before the program exits.

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "host/common/command_line.h"
+#include "host/common/kept_games.h"
 #include "host/common/local_files.h"
 #include "host/common/output_door.h"
 #include "host/common/quoted.h"
@@ -190,6 +191,12 @@ int SdlHost::run(const std::function<Ending()>& program) {
   nextRedraw_ = loopStart_;
   // A stop signal wakes the wait for events too.
   wakeOnStopSignal(events_.signalWakeFd());
+  // A kept game left unfinished is offered before the program starts;
+  // closing the window meanwhile ends the run with nothing touched.
+  if (keptGames_ && drawing && !settleKeptGame()) {
+    shutDown();
+    return 0;
+  }
   // The program runs on this thread; the window is served whenever it waits.
   const Ending ending = runGuarded(program);
   handingOver_ = !ending.execProgram.empty();
@@ -572,7 +579,13 @@ void SdlHost::present(const Frame& frame) {
 }
 
 std::optional<BiosKey> SdlHost::takeKey() {
-  if (gameTime_) return gameTime_->takeKey();
+  if (gameTime_) {
+    // (The game's time takes a key when its time comes: its wait in real
+    // time is not told.)
+    const std::optional<BiosKey> key = gameTime_->takeKey();
+    if (key) timing_.keyTaken(*key, Clock::now());
+    return key;
+  }
   throwIfClosing();
   auto taken = input_.takeKey();
   if (!taken) {
@@ -658,6 +671,68 @@ bool wantsGameTime(const HostOptions& options) {
          !options.continuePath.empty();
 }
 
+namespace {
+
+// What a recording made in the window starts with.
+RecordingHeader windowRecordingHeader(ClockReading startTime) {
+  RecordingHeader header;
+  header.version = std::string(gameVersion());
+  header.startTime = startTime;
+  header.speed.status = readLocalFile("SPEED", [&](std::span<const std::uint8_t> piece) {
+    const std::size_t room = recordedSpeedLimit - header.speed.bytes.size();
+    const std::size_t used = std::min(piece.size(), room);
+    header.speed.bytes.insert(header.speed.bytes.end(), piece.begin(),
+                              piece.begin() + static_cast<std::ptrdiff_t>(used));
+    return header.speed.bytes.size() < recordedSpeedLimit;
+  });
+  if (header.speed.status != FileStatus::ok) header.speed.bytes.clear();
+  header.host = "window";
+  return header;
+}
+
+// The game of --continue FILE to catch up with.
+bool loadContinuedGame(const HostOptions& options, SdlHost::GameTimeParts& parts,
+                       std::optional<ContinuedGame>& continued, std::string& error) {
+  std::string text;
+  if (!readScriptFile(options.continuePath, text, error)) return false;
+  // A run handed over to this one catches up with as much of the file as
+  // the first program did; the rest is what that program recorded after it.
+  if (options.continuedBytes) text.resize(std::min(text.size(), *options.continuedBytes));
+  continued = readContinuedGame(text, options.continuePath);
+  if (continued->state != ContinuedGame::State::goesOn) {
+    error = continued->error;
+    return false;
+  }
+  if (parts.resume.nextEvent > continued->events.size()) {
+    error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run of this recording";
+    return false;
+  }
+  parts.mode = GameTimeRun::Mode::continued;
+  parts.startTime = continued->header.startTime;
+  parts.recorded = continued->header;
+  parts.events = std::move(continued->events);
+  parts.continuedBytes = options.continuedBytes.value_or(continued->keptBytes);
+  return true;
+}
+
+// The continued game goes on in its own file, after what it held.
+bool recordOnInto(const HostOptions& options, const ContinuedGame& continued, SdlHost::GameTimeParts& parts,
+                  std::string& error) {
+  const bool first = !options.continuedBytes;
+  if (first && !cutBackToGame(options.continuePath, continued, error)) return false;
+  parts.recorder = std::make_unique<RecordingFile>();
+  if (!parts.recorder->open(options.continuePath, true, continued.header, error)) return false;
+  if (first && !continued.cutNote.empty()) parts.recorder->note(continued.cutNote);
+  return true;
+}
+
+}  // namespace
+
+bool keepsGames(const HostOptions& options) {
+  return options.recordPath.empty() && options.replayPath.empty() && options.continuePath.empty() &&
+         options.resumeState.empty();
+}
+
 bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error) {
   if (!options.resumeState.empty()) {
     const std::optional<ResumeState> resume = decodeResumeState(options.resumeState);
@@ -691,27 +766,7 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
     if (options.resumeState.empty()) parts.note = script.note;
   }
   std::optional<ContinuedGame> continued;
-  if (!options.continuePath.empty()) {
-    std::string text;
-    if (!readScriptFile(options.continuePath, text, error)) return false;
-    // A run handed over to this one catches up with as much of the file as
-    // the first program did; the rest is what that program recorded after it.
-    if (options.continuedBytes) text.resize(std::min(text.size(), *options.continuedBytes));
-    continued = readContinuedGame(text, options.continuePath);
-    if (continued->state != ContinuedGame::State::goesOn) {
-      error = continued->error;
-      return false;
-    }
-    if (parts.resume.nextEvent > continued->events.size()) {
-      error = "--resume: " + inQuotes(options.resumeState) + " is not the state of a run of this recording";
-      return false;
-    }
-    parts.mode = GameTimeRun::Mode::continued;
-    parts.startTime = continued->header.startTime;
-    parts.recorded = continued->header;
-    parts.events = std::move(continued->events);
-    parts.continuedBytes = options.continuedBytes.value_or(continued->keptBytes);
-  }
+  if (!options.continuePath.empty() && !loadContinuedGame(options, parts, continued, error)) return false;
   const OutputFile::Mode mode = options.appendLogs ? OutputFile::Mode::append : OutputFile::Mode::replace;
   const auto openLog = [&](Option option, std::unique_ptr<OutputFile>& out) {
     const std::string& path = options.*optionEntry(option).path;
@@ -730,29 +785,89 @@ bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, 
   };
   if (!openLog(Option::trace, parts.trace) || !openLog(Option::digests, parts.digests)) return giveUp();
   if (continued) {
-    // The game goes on in its own file, after what it held.
-    const bool first = !options.continuedBytes;
-    if (first && !cutBackToGame(options.continuePath, *continued, error)) return giveUp();
-    parts.recorder = std::make_unique<RecordingFile>();
-    if (!parts.recorder->open(options.continuePath, true, continued->header, error)) return giveUp();
-    if (first && !continued->cutNote.empty()) parts.recorder->note(continued->cutNote);
+    if (!recordOnInto(options, *continued, parts, error)) return giveUp();
   } else if (!options.recordPath.empty()) {
-    RecordingHeader header;
-    header.version = std::string(gameVersion());
-    header.startTime = parts.startTime;
-    header.speed.status = readLocalFile("SPEED", [&](std::span<const std::uint8_t> piece) {
-      const std::size_t room = recordedSpeedLimit - header.speed.bytes.size();
-      const std::size_t used = std::min(piece.size(), room);
-      header.speed.bytes.insert(header.speed.bytes.end(), piece.begin(),
-                                piece.begin() + static_cast<std::ptrdiff_t>(used));
-      return header.speed.bytes.size() < recordedSpeedLimit;
-    });
-    if (header.speed.status != FileStatus::ok) header.speed.bytes.clear();
-    header.host = "window";
+    const RecordingHeader header = windowRecordingHeader(parts.startTime);
     parts.recorder = std::make_unique<RecordingFile>();
     if (!parts.recorder->open(options.recordPath, options.appendLogs, header, error)) return giveUp();
   }
   return true;
+}
+
+void SdlHost::keepGames(GameTimeParts parts, std::unique_ptr<KeptGames> games) {
+  keptParts_ = std::move(parts);
+  keptGames_ = std::move(games);
+}
+
+bool SdlHost::settleKeptGame() {
+  std::vector<std::string> notes;
+  const std::optional<std::string> offer = keptGames_->takeUnfinished(notes);
+  bool continued = false;
+  if (offer) {
+    const std::optional<bool> yes = askToContinue();
+    if (!yes) return false;
+    std::string error;
+    HostOptions options = options_;
+    options.continuePath = *offer;
+    std::optional<ContinuedGame> game;
+    if (*yes && loadContinuedGame(options, keptParts_, game, error) &&
+        recordOnInto(options, *game, keptParts_, error)) {
+      options_.continuePath = *offer;
+      continued = true;
+    } else {
+      if (*yes) notes.push_back(error);
+      keptGames_->setAside(*offer, notes);
+    }
+  }
+  if (!continued) {
+    // A new game, kept from its start.
+    keptParts_.mode = GameTimeRun::Mode::live;
+    keptParts_.events.clear();
+    keptParts_.recorded.reset();
+    const RecordingHeader header = windowRecordingHeader(keptParts_.startTime);
+    std::string error;
+    const std::optional<std::string> path = keptGames_->startNew(formatRecordingHeader(header), error);
+    keptParts_.recorder = std::make_unique<RecordingFile>();
+    if (path && keptParts_.recorder->open(*path, true, header, error)) {
+      options_.recordPath = *path;
+    } else {
+      keptParts_.recorder.reset();
+      notes.push_back(error + "; the game is played without being kept");
+    }
+  }
+  for (const std::string& note : notes) warn(note);
+  useGameTime(std::move(keptParts_));
+  return true;
+}
+
+std::optional<bool> SdlHost::askToContinue() {
+  constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
+  if (startQuestion_.indices.size() == pixelCount) {
+    Frame frame;
+    frame.indices = startQuestion_.indices;
+    frame.palette = startQuestion_.palette;
+    present(frame);
+  }
+  const NarrationStatus asking{"", "Y continues the game you left, N starts a new one.", Prompt::playAgain};
+  narration_->setStatus(asking);
+  narration_->narrate(startQuestion_.spoken, Urgency::event);
+  input_.keepEvents();
+  std::vector<LiveEvent> events;
+  for (;;) {
+    serve(Clock::now() + std::chrono::milliseconds(100), true);
+    events.clear();
+    input_.takeEvents(events);
+    for (const LiveEvent& event : events) {
+      if (event.kind == LiveEvent::Kind::close) return std::nullopt;
+      if (event.kind != LiveEvent::Kind::key) continue;
+      const char typed = static_cast<char>(event.key.charCode);
+      if (typed == 'y' || typed == 'Y' || typed == 'n' || typed == 'N') {
+        narration_->setStatus(NarrationStatus{});
+        return typed == 'y' || typed == 'Y';
+      }
+    }
+    if (input_.closeRequested()) return std::nullopt;
+  }
 }
 
 void SdlHost::useGameTime(GameTimeParts parts) {
@@ -766,6 +881,7 @@ void SdlHost::useGameTime(GameTimeParts parts) {
   // A continued game is shown from where it stopped, its real time from now.
   hooks.caughtUp = [this](std::uint64_t now_us) {
     gameTimeZero_ = Clock::now() - std::chrono::microseconds(now_us - gameTimeParts_.resume.now_us);
+    timing_.reached("continued game caught up");
   };
   // The WAV file gets the sound as the game makes it, sample for sample as
   // the headless host writes it, whatever the device does.
@@ -943,7 +1059,11 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     }
   }
   sdl::SdlHost::GameTimeParts gameTime;
-  const bool onGameTime = sdl::wantsGameTime(options);
+  // A plain game in the window is kept in the player's state folder, as it
+  // goes, on the game's own time.
+  const std::string keptFolder = KeptGames::folderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  const bool keep = sdl::keepsGames(options) && !keptFolder.empty();
+  const bool onGameTime = sdl::wantsGameTime(options) || keep;
   if (onGameTime && !sdl::prepareGameTime(options, gameTime, error)) {
     if (wav) wav->abandon();
     SDL_Quit();
@@ -991,7 +1111,11 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   timing.reached("window open");
   auto host = std::make_unique<sdl::SdlHost>(effective, std::move(window), started, std::move(wav));
   host->keepSettingsIn(settings);
-  if (onGameTime) host->useGameTime(std::move(gameTime));
+  if (keep) {
+    host->keepGames(std::move(gameTime), std::make_unique<KeptGames>(keptFolder));
+  } else if (onGameTime) {
+    host->useGameTime(std::move(gameTime));
+  }
   host->useNarration(std::move(narration));
   if (const char* pipe = std::getenv("PERIWOXS_VIRTUAL_PAD"); pipe != nullptr && *pipe != '\0') {
     auto pad = std::make_unique<sdl::VirtualPad>();

@@ -18,6 +18,7 @@
 
 #include "host/common/desktop_host.h"
 #include "host/common/idle_rule.h"
+#include "host/common/kept_games.h"
 #include "host/common/keyboard_translator.h"
 #include "host/common/output_file.h"
 #include "host/common/recording_file.h"
@@ -82,6 +83,10 @@ class SdlHost final : public DesktopHost {
   };
   // Before run: the run goes on the game's own time.
   void useGameTime(GameTimeParts parts);
+  // Before run: the game is kept in the player's state folder. When the last
+  // game was left unfinished, run asks first whether to continue it.
+  void keepGames(GameTimeParts parts, std::unique_ptr<KeptGames> games);
+  void setStartQuestion(StartQuestion question) override { startQuestion_ = std::move(question); }
   // (Nothing of a continued game is told until it is caught up with.)
   void narrate(std::string_view message, Urgency urgency) override {
     if (!gameTime_ || !gameTime_->catchingUp()) narration_->narrate(message, urgency);
@@ -193,6 +198,15 @@ class SdlHost final : public DesktopHost {
   // and reaches the device through `playback_`.
   class PlaybackSource;
   void paceTo(std::uint64_t now_us);
+  // The kept game: the question asked when there is one to continue, then
+  // the run on the game's own time set up. False when the window was closed
+  // meanwhile.
+  bool settleKeptGame();
+  // Y (true), N (false), or the window closed (none).
+  std::optional<bool> askToContinue();
+  std::unique_ptr<KeptGames> keptGames_;
+  GameTimeParts keptParts_;
+  StartQuestion startQuestion_;
   bool finishGameTime(bool runEnds);
   GameTimeParts gameTimeParts_;
   std::unique_ptr<GameTimeRun> gameTime_;
@@ -218,6 +232,9 @@ class SdlHost final : public DesktopHost {
 // The run goes on the game's own time: something of it is recorded, traced
 // or replayed.
 bool wantsGameTime(const HostOptions& options);
+// Whether the window keeps the game it plays in the player's state folder:
+// a game not recorded, replayed or continued from a file of the player's.
+bool keepsGames(const HostOptions& options);
 // Reads the recording replayed, opens the recording, trace and digests
 // files. On failure returns false with `error` (one line).
 bool prepareGameTime(const HostOptions& options, SdlHost::GameTimeParts& parts, std::string& error);

@@ -49,6 +49,8 @@ export DISPLAY=":$(head -n1 "$WORK/display")"
 export SDL_AUDIODRIVER=dummy
 # The window's settings go to the scratch folder, never to the user's own.
 export XDG_CONFIG_HOME="$WORK/config"
+# So do the games it keeps.
+export XDG_STATE_HOME="$WORK/state"
 export PERIWOXS_SDL_TIMING=1
 
 mkdir "$WORK/run"

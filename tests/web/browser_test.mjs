@@ -32,6 +32,10 @@ if (!siteDir || !runDir || !sourceDir) {
   process.exit(2);
 }
 const replays = path.join(sourceDir, 'tests', 'game', 'replays');
+// The same program built checked (build-web/checked/): a wait through a
+// function Asyncify left as it was traps. Served at /checked/ with the
+// site's other files.
+const checkedDir = path.join(path.dirname(path.resolve(siteDir)), 'checked');
 // Scripts a case writes for itself, served at /scratch/.
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-scratch-'));
 
@@ -63,6 +67,9 @@ async function startServer(change = null) {
     const name = decodeURIComponent(pathname);
     if (name.startsWith('/cases/')) serve(replays, name.slice('/cases'.length), res);
     else if (name.startsWith('/scratch/')) serve(scratch, name.slice('/scratch'.length), res);
+    else if (name === '/checked/service_worker.js') res.writeHead(404).end();
+    else if (/^\/checked\/periwoxs\.(js|wasm)$/.test(name)) serve(checkedDir, name.slice('/checked'.length), res);
+    else if (name.startsWith('/checked/')) serve(path.resolve(siteDir), name.slice('/checked'.length), res);
     else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change);
   });
   server.change = change;
@@ -78,6 +85,15 @@ async function startServer(change = null) {
 }
 const mainServer = await startServer();
 const origin = mainServer.origin;
+const checked = origin + '/checked';
+// Before the page's scripts: its clock runs 100 ms on at every reading, so
+// a scripted run hands the thread back to the browser at every call of the
+// host that may (every wait unwinds and winds up again).
+const everyCallYields = () => {
+  const now = performance.now.bind(performance);
+  let ahead = 0;
+  performance.now = () => now() + (ahead += 100);
+};
 
 const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
 const browser = await puppeteer.launch({
@@ -176,12 +192,12 @@ function comparePicture(rgba, png) {
   return { wrong, first };
 }
 
-async function scriptedCase(caseName, { checkSound }) {
-  console.log('scripted run: ' + caseName);
+async function scriptedCase(caseName, { checkSound, at = origin, before = null }) {
+  console.log('scripted run: ' + caseName + (at === origin ? '' : ' (checked, every call yielding)'));
   const reference = headlessRun(caseName);
   let query = `?script=/cases/${caseName}/script&speed=${encodeURIComponent(reference.speed)}`;
   if (reference.time) query += '&time=' + encodeURIComponent(reference.time);
-  const page = await openPage(query);
+  const page = await openPage(query, undefined, at, before);
   if (!(await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
                       caseName + ': the scripted run ends'))) {
     await page.close();
@@ -238,7 +254,9 @@ async function scriptedCase(caseName, { checkSound }) {
                       (differ >= 0 ? ` (the first difference at sample ${differ})` : ''));
     await waitFor(page, () => window.periwoxs.audio.taken > 0, null, 10000, `${caseName}: the audio worklet plays`);
     const audio = await page.evaluate(() => window.periwoxs.audio);
-    check(audio.kind === 'worklet' && audio.contextState === 'running',
+    // (With its clock run ahead, the page takes the sound for long silent
+    // and pauses the audio graph: only the samples are compared then.)
+    check(audio.kind === 'worklet' && (audio.contextState === 'running' || before !== null),
           `${caseName}: the audio worklet runs: ${JSON.stringify(audio)}`);
   }
   await page.close();
@@ -282,8 +300,8 @@ function sameLines(what, mine, reference) {
 // back at its pace to the trace and digests `reference` ({ trace, digests }).
 // With `stopAtMs`, Esc stops watching then (a key before it counts for
 // nothing): the trace is the reference's up to there.
-async function replayOnThePage(file, reference, what, stopAtMs = null) {
-  const page = await openPage('');
+async function replayOnThePage(file, reference, what, stopAtMs = null, at = origin) {
+  const page = await openPage('', undefined, at);
   const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#replay')]);
   await Promise.all([page.waitForNavigation(), chooser.accept([file])]);
   const started = Date.now();
@@ -333,7 +351,9 @@ async function recordedReplay() {
   fs.writeFileSync(path.join(headless.work, 'SPEED'), '1\n');
   headless.run(['--script', 'game.rec', '--trace', 'trace.txt', '--digests', 'digests.txt']);
   const reference = { trace: headless.lines('trace.txt'), digests: headless.lines('digests.txt') };
-  await replayOnThePage(path.join(headless.work, 'game.rec'), reference, 'a headless recording');
+  // Watched on the checked build: the played run's waits, every one of them
+  // handing the thread back.
+  await replayOnThePage(path.join(headless.work, 'game.rec'), reference, 'a headless recording', null, checked);
   await replayOnThePage(path.join(headless.work, 'game.rec'), reference, 'a headless recording', 3000);
   // A recording with a long wait for a key, nothing sounding: watched, the
   // wait lasts as long as it did.
@@ -480,8 +500,8 @@ async function playedPace() {
 // ---- a played run ----------------------------------------------------------------------------
 
 async function playedRun() {
-  console.log('played run: keys, clicks and taps in real time');
-  const page = await openPage('');
+  console.log('played run: keys, clicks and taps in real time (checked)');
+  const page = await openPage('', undefined, checked);
   const entered = (kind, count) =>
     waitFor(page, ([k, n]) => window.periwoxs.trace.filter((line) => line.split('\t')[1] === k).length >= n,
             [kind, count], 30000, `the game enters ${kind} (${count})`);
@@ -583,14 +603,10 @@ async function playedRun() {
 
 // ---- the size of the site ---------------------------------------------------------------------
 
-// Every file of the site, each as gzip -9 sends it, stays under the budget.
-// The site is about 176 KB gzip (the game's narration in words adds about
-// 10 KB of it, the page's live region, status text and gamepads about 4 KB,
-// reading and replaying a recording about 11 KB, recording the games played
-// on the page about 9 KB); the budget leaves room for
-// a little growth and stops a large one (bench/web_measure.sh lists the
-// files' sizes).
-const siteBudgetBytes = 180 * 1024;
+// Every file of the site, each as gzip -9 sends it, stays under the budget,
+// for good: a feature that adds to the site takes as much off elsewhere
+// (bench/web_measure.sh lists the files' sizes).
+const siteBudgetBytes = 120 * 1024;
 function siteSize() {
   console.log('the size of the site');
   const files = fs.readdirSync(siteDir, { recursive: true, withFileTypes: true }).filter((entry) => entry.isFile());
@@ -613,6 +629,14 @@ const tests = [
     await scriptedCase('title_and_giving_up', { checkSound: true });
     await scriptedCase('one_player', { checkSound: false });
     await scriptedIdleEnd();
+  }],
+  // Every step of the game, its credits and its sound on the checked build,
+  // every call of the host handing the thread back: a function missing from
+  // Asyncify's list traps.
+  ['waits', async () => {
+    for (const [name, checkSound] of [['title_and_giving_up', true], ['one_player', false], ['two_players', false]]) {
+      await scriptedCase(name, { checkSound, at: checked, before: everyCallYields });
+    }
   }],
   ['recording', recordedReplay],
   ['big recordings', bigRecordings],

@@ -248,7 +248,7 @@ function anotherBuild(siteDir, mark, workerSees = mark) {
     if (name !== 'service_worker.js') return data;
     return Buffer.from(data.toString('utf8')
       .replace(original, sha256(css(workerSees)))
-      .replace(/const version = '[0-9a-f]+'/, `const version = '${sha256(workerSees).slice(0, 16)}'`));
+      .replace(/const version ?= ?(['"])[0-9a-f]+\1/, `const version = '${sha256(workerSees).slice(0, 16)}'`));
   };
 }
 
