@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <map>
 #include <optional>
 
 #include "host/common/pc_keys.h"
@@ -187,7 +186,6 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
   bool timeKnown = true;
   std::uint64_t knownTime_us = 0;
   int lineNumber = 0;
-  std::map<std::string, int, std::less<>> snapshotLines;  // each snapshot's name and line
   // Editors may start a UTF-8 file with a byte-order mark; it is no part of
   // the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
@@ -223,14 +221,6 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
     const std::string_view actionWord = firstWord(rest, argument);
     // The characters of `text` are taken as written, inner blanks included.
     if (const std::string what = parseAction(actionWord, argument, event); !what.empty()) return failure(what);
-    if (event.action == ScriptAction::snapshot) {
-      // A second snapshot of one name would replace the first one's files.
-      const auto [taken, fresh] = snapshotLines.try_emplace(event.name, lineNumber);
-      if (!fresh) {
-        return failure("snapshot " + inQuotes(event.name) + " is taken already at line " +
-                       std::to_string(taken->second) + ": each snapshot needs a name of its own");
-      }
-    }
 
     switch (event.time.kind) {
       case ScriptTimeKind::absolute:

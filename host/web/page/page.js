@@ -40,11 +40,7 @@
   // Echoed words show control, format and separator characters (a
   // right-to-left override) by their code, \u202E, as the desktop does.
   const escaped = (text) =>
-    text.replace(/[\p{C}\p{Zl}\p{Zp}]/gu, (c) => {
-      const code = c.codePointAt(0);
-      return code > 0xffff ? '\\U' + code.toString(16).toUpperCase().padStart(8, '0')
-                           : '\\u' + code.toString(16).toUpperCase().padStart(4, '0');
-    });
+    text.replace(/[\p{C}\p{Zl}\p{Zp}]/gu, (c) => '\\u' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
   const shown = (text) => escaped(text.length > 24 ? text.slice(0, 24) + '...' : text);
   for (const name of new Set(params.keys())) {
     if (!options.includes(name)) notes.push('?' + shown(name) + ' is not an option of this page (it takes ' +
