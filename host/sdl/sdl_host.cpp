@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -176,7 +177,7 @@ int SdlHost::run(const std::function<Ending()>& program) {
   if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
   gameTimeZero_ = Clock::now();
   narration_->onReaderGone([this](const std::string& line) { warn(line); });
-  if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
+  if (options_.speak) startSpeech();
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");
@@ -978,7 +979,36 @@ bool SdlHost::finishGameTime(bool runEnds) {
 }
 
 void SdlHost::enterStep(std::string_view step, std::string_view detail) {
+  holdForSpeech(step);
   if (gameTime_) gameTime_->enterStep(step, detail);
+}
+
+// --- speech ---
+
+void SdlHost::startSpeech() {
+  Speech::Options speech;
+  speech.timingLog = TimingLog::wanted();
+  narration_->startSpeech([this](std::string_view line) { warn(line); }, speech);
+}
+
+void SdlHost::holdForSpeech(std::string_view step) {
+  if (!WindowNarration::waitsBefore(step) || !narration_->speechBehind()) return;
+  // The game stands still (on its own time, no time passes for it) while
+  // the window is served.
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point until = start + WindowNarration::longestHold;
+  while (narration_->speechBehind() && !input_.closeRequested() && !stopRequested()) {
+    const Clock::time_point now = Clock::now();
+    if (now >= until) break;
+    serve(std::min(until, now + std::chrono::milliseconds(20)), false);
+  }
+  if (timing_.enabled()) {
+    std::fprintf(
+        stderr, "speech\theld\t%lld\t%lld ms before %.*s\n", TimingLog::realtimeNow_ns(),
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()),
+        static_cast<int>(step.size()), step.data());
+  }
+  if (gameTime_) gameTimeZero_ += Clock::now() - start;
 }
 
 void SdlHost::recordEvent(std::string_view kind, std::string_view detail) {

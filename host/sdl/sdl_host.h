@@ -123,6 +123,11 @@ class SdlHost final : public DesktopHost {
   void handleKeyDown(const SDL_Event& event);
   // A query key while narrating: answered, and not given to the program.
   bool answerQueryKey(const SDL_Event& event);
+  // --- speech ---
+  void startSpeech();
+  // While speaking, the steps that begin a turn, a question or the end wait
+  // (a few seconds at most) until the player has heard what came before.
+  void holdForSpeech(std::string_view step);
   void startPads();
   void updateMouse();
   void takeScreenshot();

@@ -282,6 +282,7 @@ void VirtualRun::fireDueEvents() {
 }
 
 void VirtualRun::fire(const ScriptEvent& event) {
+  if (host_.takes(event, now_us_)) return;
   activity();
   host_.fired(event, now_us_);
   switch (event.action) {

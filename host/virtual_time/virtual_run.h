@@ -70,6 +70,10 @@ class VirtualRunHost {
   // An event of the script took effect at `at_us` (a recording of the run
   // keeps its input).
   virtual void fired(const ScriptEvent& /*event*/, std::uint64_t /*at_us*/) {}
+  // An event the host answers itself (a query key while narrating): the
+  // program never sees it and it is no input of the run (not recorded, no
+  // activity), so the run goes on exactly as without it.
+  virtual bool takes(const ScriptEvent& /*event*/, std::uint64_t /*at_us*/) { return false; }
   // The run ends at `at_us` on a stop request, as at a scripted close.
   virtual void stopping(std::uint64_t /*at_us*/) {}
   // Whether input may also come from outside the script at any moment (a
