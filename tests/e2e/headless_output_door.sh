@@ -36,7 +36,7 @@ done
 [ "$(cut -f2- last.txt)" = "$(printf 'end\t0')" ] || fail "--trace /dev/stdout in a pipe: $(cat last.txt) $(cat err.txt)"
 ./periwoxs --headless --time 10:00:00.00 --script game.script --trace /dev/stdout --narration - >both.txt 2>err.txt ||
   fail "--trace /dev/stdout with the narration: $(cat err.txt)"
-grep -qP '^\d+\tend\t0$' both.txt && grep -qF "Off to Periwox's House." both.txt ||
+grep -qP '^\d+\tend\t0$' both.txt && grep -qF "Off to Periwox's House" both.txt ||
   fail "--trace /dev/stdout with the narration: one of them is lost: $(head -n 3 both.txt)"
 
 # Recording onto an old recording: a second run on it is refused while the
