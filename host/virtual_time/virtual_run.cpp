@@ -260,13 +260,10 @@ void VirtualRun::throwIfClosing() {
 }
 
 void VirtualRun::advanceTo(std::uint64_t target_us) {
-  if (host_.inputFromOutside()) {
+  if (!input_.empty()) {
+    now_us_ = saturatingAdd(now_us_, 1);
+    for (const ScriptEvent& event : input_) fire(event);
     input_.clear();
-    host_.takeInput(input_);
-    if (!input_.empty()) {
-      now_us_ = saturatingAdd(now_us_, 1);
-      for (const ScriptEvent& event : input_) fire(event);
-    }
   }
   fireDueEvents();
   while (!closePending_ && schedule_.due_us() && *schedule_.due_us() <= target_us) {
