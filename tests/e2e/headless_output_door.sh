@@ -13,9 +13,16 @@ case_dir="$source_dir/tests/game/replays/one_player"
 cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
 grep -v snapshot "$case_dir/script" >game.script
 
-# The narration's reader goes after its first line.
-./periwoxs --headless --time 10:00:00.00 --script game.script --narration - --record piped.rec 2>err.txt | head -n 1 >first.txt
-status=${PIPESTATUS[0]}
+# The narration's reader has gone before the game writes to it (as after
+# `| head -n 1`, once the pipe's buffer is full): a pipe whose reading end is
+# closed.
+python3 -c '
+import os, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+sys.exit(subprocess.run(sys.argv[1:], stdout=w, stderr=open("err.txt", "w")).returncode)
+' ./periwoxs --headless --time 10:00:00.00 --script game.script --narration - --record piped.rec
+status=$?
 [ "$status" = 0 ] || fail "a narration reader that went away: status $status: $(cat err.txt)"
 [ "$(cat err.txt)" = "periwoxs: standard output: the narration's reader has gone; the game goes on without it" ] ||
   fail "a narration reader that went away: $(cat err.txt)"
