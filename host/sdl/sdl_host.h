@@ -24,6 +24,7 @@
 #include "host/common/recording_file.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
+#include "host/sdl/alsa_messages.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/game_pads.h"
@@ -180,6 +181,7 @@ class SdlHost final : public DesktopHost {
 
   // --- sound: made by the game as its time goes, played by the device ---
   std::unique_ptr<WavWriter> wav_;  // --wav: every sample the game makes
+  AlsaMessages alsaMessages_;       // before the sound, so it outlasts it
   AudioOutput audio_;
   // The sound starts once the first picture is up (so that opening the
   // device does not hold the picture up), or sooner if the program waits

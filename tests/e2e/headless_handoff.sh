@@ -4,7 +4,7 @@
 # companion continues the same timeline (trace, snapshots, keys), and the same
 # script gives the same files, bit for bit.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$default_speed" .
 
 cat >game.script <<'SCRIPT'
 # one player, give up at the first die, decline another game

@@ -5,7 +5,7 @@
 # line, and what it echoes of the input is quoted, shortened and escaped.
 source_dir=$(cd "$2" && pwd)
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" .
+cp "$default_speed" .
 
 expect_status() {
   local expected=$1 named=$2

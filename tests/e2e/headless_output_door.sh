@@ -10,7 +10,7 @@
 source_dir=$(cd "$2" && pwd)
 source "$(dirname "$0")/headless_lib.bash"
 case_dir="$source_dir/tests/game/replays/one_player"
-cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$default_speed" .
 grep -v snapshot "$case_dir/script" >game.script
 
 # The narration's reader has gone before the game writes to it (as after

@@ -5,6 +5,7 @@
 # the recording (to its end line) and the snapshots whole. A second signal
 # ends a run that does not end on the first at once.
 source "$(dirname "$0")/headless_lib.bash"
+cp "$run_dir/periwoxs" "$default_speed" .
 
 # A die turning until an event far ahead keeps the run going until the
 # signal comes (a wait that only waits would be over at once): at SPEED 200
@@ -15,7 +16,7 @@ printf '100 snapshot title\n200 key 1\n300 key 1\n900000000 key x\n' >long.scrip
 for signal in TERM INT HUP; do
   rm -f trace.txt sound.log title.png title.txt run.rec
   set -m  # its own process group: a background job would ignore SIGINT
-  "$run_dir/periwoxs" --headless --script long.script --trace trace.txt --sound-log sound.log --record run.rec \
+  ./periwoxs --headless --script long.script --trace trace.txt --sound-log sound.log --record run.rec \
     >out.txt 2>err.txt &
   pid=$!
   set +m
@@ -40,7 +41,7 @@ printf '0 key Space\n100 key 1\n@rollPlayer1Die+900000000 key Space\n' >roll.scr
 for signal in TERM INT; do
   rm -f trace.txt sound.wav
   set -m
-  "$run_dir/periwoxs" --headless --script roll.script --trace trace.txt --wav sound.wav >out.txt 2>err.txt &
+  ./periwoxs --headless --script roll.script --trace trace.txt --wav sound.wav >out.txt 2>err.txt &
   pid=$!
   set +m
   sleep 1

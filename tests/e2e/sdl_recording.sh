@@ -83,6 +83,9 @@ diff window_digests.txt elsewhere/digests.txt >digests.diff ||
 # where Esc stopped it, a second or so in (keys other than Esc count for
 # nothing).
 start periwoxs --replay game.rec --trace watched.txt --wav watched.wav
+title=$(xdotool getwindowname "$WINDOW")
+[ "$title" = "OFF TO PERIWOX's HOUSE - watching the recording game.rec (Esc stops)" ] ||
+  fail "watching shows no sign of it in the title bar: $title"
 keys space 1 2 Return
 sleep 1.5
 keys Escape
