@@ -791,7 +791,8 @@
       const again = (event) => {
         if (event && event.type === 'keydown') {
           if (event.target !== canvas && event.target !== document.body) return;
-          if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) return;
+          // Modifiers alone, and the function keys (the narration's questions), do not count.
+          if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key) || /^F[0-9]+$/.test(event.key)) return;
         }
         if (event) {
           event.preventDefault();
