@@ -21,6 +21,7 @@
 #include "host/common/settings_file.h"
 #include "host/common/stop_signals.h"
 #include "host/common/time_of_day.h"
+#include "host/sdl/launch_window.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 #include "host/sdl/timing_log.h"

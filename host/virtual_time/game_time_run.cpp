@@ -5,13 +5,14 @@
 #include <string>
 
 #include "host/common/pc_keys.h"
+#include "host/timebase.h"
 #include "host/virtual_time/audio_clock.h"
 #include "host/virtual_time/page_digest.h"
 
 namespace host {
 namespace {
 
-constexpr std::uint64_t microsPerMs = 1000;
+using timebase::microsPerMs;
 
 VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
                          std::string scriptName) {

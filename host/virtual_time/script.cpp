@@ -8,13 +8,14 @@
 
 #include "host/common/pc_keys.h"
 #include "host/common/quoted.h"
+#include "host/timebase.h"
 
 namespace host {
 namespace {
 
 // Times beyond about 31 years of virtual time are taken as typing errors.
 constexpr std::uint64_t maxScript_ms = 1'000'000'000'000ull;
-constexpr std::uint64_t microsPerMs = 1000;
+using timebase::microsPerMs;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 

@@ -15,12 +15,13 @@
 #include <utility>
 
 #include "host/common/query_keys.h"
+#include "host/timebase.h"
 #include "host/web/page_calls.h"
 
 namespace host::web {
 namespace {
 
-constexpr std::uint64_t usPerMs = 1000;
+using timebase::microsPerMs;
 // The browser gets its turn at least this often (ms of wall time) while the
 // program runs without waiting: a test script's run, or a paced one behind time.
 constexpr double longestRun_ms = 25;
@@ -158,7 +159,7 @@ bool WebHost::playAgain() {
   if (scripted_) return false;
   // The recording holds the whole run: it ends here.
   if (recorder_) recorder_->end();
-  flushSound(zero_ms_ + static_cast<double>(run_->now_us()) / usPerMs);
+  flushSound(zero_ms_ + static_cast<double>(run_->now_us()) / microsPerMs);
   periwoxs_page_await_play_again();
   // After watching, a game of the player's own, with the page's SPEED.
   if (watching_) speedText_ = setup_.ownSpeedText;
@@ -313,7 +314,7 @@ void WebHost::paceTo(std::uint64_t now_us) {
   // What came before is the run's now.
   inputWaiting_ = false;
   const double now_ms = emscripten_get_now();
-  double due_ms = zero_ms_ + static_cast<double>(now_us) / usPerMs;
+  double due_ms = zero_ms_ + static_cast<double>(now_us) / microsPerMs;
   if (now_ms > due_ms + mostBehind_ms) {
     zero_ms_ += now_ms - due_ms - mostBehind_ms;
     due_ms = now_ms - mostBehind_ms;
@@ -325,7 +326,7 @@ void WebHost::paceTo(std::uint64_t now_us) {
     // page waits for it, and the game's time carries on from the end of the
     // wait, neither behind nor ahead.
     wait(std::numeric_limits<double>::infinity(), WakeOn::input);
-    zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / usPerMs;
+    zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / microsPerMs;
     return;
   }
   // Within a millisecond of its time the run goes on (the browser's timers
@@ -390,7 +391,7 @@ void WebHost::recordEvent(std::string_view kind, std::string_view detail) {
 }
 
 void WebHost::traceLine(std::string_view kind, std::string_view detail) {
-  std::string line = std::to_string(run_->now_us() / usPerMs) + "\t" + std::string(kind);
+  std::string line = std::to_string(run_->now_us() / microsPerMs) + "\t" + std::string(kind);
   if (!detail.empty()) line += "\t" + std::string(detail);
   periwoxs_page_trace(line.c_str());
 }
@@ -398,7 +399,7 @@ void WebHost::traceLine(std::string_view kind, std::string_view detail) {
 void WebHost::traceStep(std::string_view step, std::string_view detail) {
   traceLine(step, detail);
   const std::string digest =
-      std::to_string(run_->now_us() / usPerMs) + "\t" + std::string(step) + "\t" + pageDigest(indices_, palette_);
+      std::to_string(run_->now_us() / microsPerMs) + "\t" + std::string(step) + "\t" + pageDigest(indices_, palette_);
   periwoxs_page_digest(digest.c_str());
 }
 
