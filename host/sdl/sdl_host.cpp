@@ -21,6 +21,7 @@
 #include "host/common/settings_file.h"
 #include "host/common/stop_signals.h"
 #include "host/common/time_of_day.h"
+#include "host/sdl/launch_window.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 #include "host/sdl/timing_log.h"
@@ -834,6 +835,11 @@ void SdlHost::holdForSpeech(std::string_view step) {
         static_cast<int>(step.size()), step.data());
   }
   gameTimeZero_ += Clock::now() - start;
+}
+
+std::string SdlHost::fileSource(std::string_view name) {
+  if (!parts_.recorded || name != "SPEED") return {};
+  return printablePath(options_.replayPath);
 }
 
 FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {

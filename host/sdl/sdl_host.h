@@ -28,6 +28,7 @@
 #include "host/sdl/audio_output.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/game_pads.h"
+#include "host/sdl/message_box.h"
 #include "host/sdl/timing_log.h"
 #include "host/sdl/virtual_pad.h"
 #include "host/sdl/window.h"
@@ -86,11 +87,13 @@ class SdlHost final : public DesktopHost {
   void recordEvent(std::string_view kind, std::string_view detail) override { run_->recordEvent(kind, detail); }
   void recordTextCells(std::span<const std::uint16_t>) override {}
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
+  std::string fileSource(std::string_view name) override;
   // (Nothing of a continued game is told until it is caught up with.)
   void narrate(std::string_view message, Urgency urgency) override {
     if (!run_->catchingUp()) narration_->narrate(message, urgency);
   }
   void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
+  void showProblem(std::string_view title, std::string_view text) override { showProblemBox(title, text); }
 
   // The narration, its file opened. Call before run.
   void useNarration(std::unique_ptr<WindowNarration> narration) { narration_ = std::move(narration); }

@@ -49,6 +49,12 @@ for _ in $(seq 100); do
 done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n1 "$WORK/display")"
+# The display named is one that takes a connection before any test starts.
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the display $DISPLAY takes no connection: $(cat "$WORK/xvfb.log")"
 export SDL_AUDIODRIVER=dummy
 # The window's settings go to the scratch folder, never to the user's own.
 export XDG_CONFIG_HOME="$WORK/config"
