@@ -870,6 +870,11 @@ void SdlHost::holdForSpeech(std::string_view step) {
   gameTimeZero_ += Clock::now() - start;
 }
 
+std::string SdlHost::fileSource(std::string_view name) {
+  if (!parts_.recorded || name != "SPEED") return {};
+  return printablePath(options_.replayPath);
+}
+
 FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {
   // A replayed recording brings the SPEED file of its run along.
   if (!parts_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);

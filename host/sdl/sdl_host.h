@@ -87,6 +87,7 @@ class SdlHost final : public DesktopHost {
   void recordEvent(std::string_view kind, std::string_view detail) override { run_->recordEvent(kind, detail); }
   void recordTextCells(std::span<const std::uint16_t>) override {}
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
+  std::string fileSource(std::string_view name) override;
   // (Nothing of a continued game is told until it is caught up with.)
   void narrate(std::string_view message, Urgency urgency) override {
     if (!run_->catchingUp()) narration_->narrate(message, urgency);
