@@ -133,16 +133,23 @@ Text Console::timeOfDay() {
 
 void Console::sayWhereFileWasMissing(std::string_view name, host::FileStatus status) {
   if (status != host::FileStatus::notFound) return;
+  if (const std::string source = host_.fileSource(name); !source.empty()) {
+    host_.warn(std::string(name) + " was missing in the run " + source +
+               " recorded, and its replay runs as that run did");
+    return;
+  }
   const std::string folder = host_.currentFolder();
   // A game started from its own folder is one of a build (or a copy of one);
   // one started elsewhere is the installed game, which its command starts in
-  // the player's play folder.
+  // the player's play folder, or a build's started from another folder: the
+  // line names the game's own folder for both.
   const std::string programFolder = host_.programFolder();
   const bool installed = !programFolder.empty() && !folder.empty() && programFolder != folder;
   host_.warn(std::string(name) + " is not in " + (folder.empty() ? std::string("the current folder") : folder) +
              "; the game runs in the folder that holds SPEED and CREDIT.EXE" +
-             (installed ? " (the periwoxs command runs it in its play folder, which it fills)"
-                        : " (make play runs it in build/run)"));
+             (installed ? " (the game lies in " + programFolder +
+                              "; the periwoxs command runs it in its play folder, which it fills)"
+                        : std::string(" (make play runs it in build/run)")));
 }
 
 float Console::readSpeedFile() {

@@ -249,6 +249,11 @@ void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
 
 void HeadlessHost::recordTextCells(std::span<const std::uint16_t> cells) { frame_.assignTextCells(cells); }
 
+std::string HeadlessHost::fileSource(std::string_view name) {
+  if (!setup_.recorded || name != "SPEED") return {};
+  return printablePath(setup_.options.scriptPath);
+}
+
 FileStatus HeadlessHost::readFile(std::string_view name, const FilePieces& take) {
   // A replayed recording brings the SPEED file of its run along.
   if (!setup_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);
