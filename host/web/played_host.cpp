@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "host/web/page_calls.h"
 
@@ -38,7 +39,15 @@ ClockReading timeOfDayNow() {
 
 }  // namespace
 
-PlayedWebHost::PlayedWebHost(WebSetup setup) : WebHost(std::move(setup), false) { startRun(this->setup().watch); }
+PlayedWebHost::PlayedWebHost(WebSetup setup) : WebHost(std::move(setup), false) {
+  continuing_ = this->setup().continued;
+  startRun(this->setup().watch);
+}
+
+void PlayedWebHost::narrate(std::string_view message, Urgency urgency) {
+  // Nothing of a continued game is told until it is caught up with.
+  if (!run_->catchingUp()) WebHost::narrate(message, urgency);
+}
 
 void PlayedWebHost::startRun(bool watch) {
   GameTimeRun::Hooks hooks;
@@ -48,15 +57,33 @@ void PlayedWebHost::startRun(bool watch) {
   };
   hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
   hooks.play = [this](std::span<const std::int16_t> samples) { play(samples); };
-  const ClockReading startTime = watch ? setup().startTime : timeOfDayNow();
-  run_ = std::make_unique<GameTimeRun>(watch ? GameTimeRun::Mode::replay : GameTimeRun::Mode::live, startTime,
-                                       watch ? *setup().script : std::vector<ScriptEvent>{}, ResumeState{},
-                                       std::move(hooks));
+  // A continued game is shown, heard and paced from where it stopped.
+  hooks.caughtUp = [this](std::uint64_t now_us) {
+    zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / usPerMs;
+    periwoxs_page_recording("", 4);
+  };
+  const bool continuing = std::exchange(continuing_, false);
+  const bool recorded = watch || continuing;
+  const ClockReading startTime = recorded ? setup().startTime : timeOfDayNow();
+  run_ = std::make_unique<GameTimeRun>(watch        ? GameTimeRun::Mode::replay
+                                       : continuing ? GameTimeRun::Mode::continued
+                                                    : GameTimeRun::Mode::live,
+                                       startTime, recorded ? *setup().script : std::vector<ScriptEvent>{},
+                                       ResumeState{}, std::move(hooks));
   watching_ = watch;
 
-  periwoxs_page_recording("", watch ? 2 : 1);
+  periwoxs_page_recording("", watch ? 2 : continuing ? 3 : 1);
   recorder_.reset();
-  if (!watch) {
+  if (continuing) {
+    // The recording goes on from the kept one.
+    recorder_ = std::make_unique<Recorder>();
+    recorder_->start(
+        [](std::string_view text) {
+          periwoxs_page_recording(std::string(text).c_str(), 0);
+          return true;
+        },
+        nullptr);
+  } else if (!watch) {
     RecordingHeader header;
     header.version = std::string(gameVersion());
     header.startTime = startTime;

@@ -62,6 +62,7 @@ class PlayedWebHost final : public WebHost {
   // A new run from the start: the game's time at 0; played, the time of
   // day now and a new recording; watched, the recording's.
   void startRun(bool watch);
+  void narrate(std::string_view message, Urgency urgency) override;
   void paceTo(std::uint64_t now_us);
   void play(std::span<const std::int16_t> samples);
   // Hands the sound made to the page; it ends at the page time `endDue_ms`
@@ -71,6 +72,7 @@ class PlayedWebHost final : public WebHost {
   std::unique_ptr<GameTimeRun> run_;
   std::unique_ptr<Recorder> recorder_;  // null while watching
   bool watching_ = false;
+  bool continuing_ = false;  // the first run goes on with the page's kept game
 
   // The input that came since the run last took it.
   std::vector<LiveEvent> live_;

@@ -32,7 +32,7 @@ std::uint32_t rgbaPixel(Rgb colour) {
 
 std::unique_ptr<WebHost> makeWebHost(WebSetup setup) {
   std::unique_ptr<WebHost> made;
-  if (setup.script && !setup.watch) {
+  if (setup.script && !setup.watch && !setup.continued) {
     made = std::make_unique<ScriptedWebHost>(std::move(setup));
   } else {
     made = std::make_unique<PlayedWebHost>(std::move(setup));

@@ -53,6 +53,7 @@ struct WebSetup {
   std::string scriptName = "script";               // for messages about the script
   ClockReading startTime{12, 0, 0, 0};             // scripted: the time of day at the start
   std::string note;                                // a warning for the start (a recording cut short)
+  bool continued = false;                          // the script is the page's kept game, to go on with
 };
 
 // What both kinds of run share: the page's picture, files, programs,

@@ -25,6 +25,7 @@ import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
 import * as play from './play_tests.mjs';
 import * as narration from './narration_tests.mjs';
+import * as kept from './continue_tests.mjs';
 
 const [siteDir, runDir, sourceDir] = process.argv.slice(2);
 if (!siteDir || !runDir || !sourceDir) {
@@ -120,6 +121,11 @@ async function openPage(query, viewport = { width: 800, height: 600, hasTouch: t
   page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
+  // Each page starts with no game kept by the one before (which would be
+  // offered to continue).
+  const session = await page.createCDPSession();
+  await session.send('Storage.clearDataForOrigin', { origin: at, storageTypes: 'local_storage' });
+  await session.detach();
   await page.goto(at + '/index.html' + query);
   return page;
 }
@@ -616,6 +622,7 @@ const tests = [
   ['offline', () => play.offline(t)],
   ['narration', () => narration.screenReader(t)],
   ['gamepad', () => narration.padGame(t)],
+  ['continue', () => kept.reloadAndDiscard(t)],
 ];
 try {
   for (const [name, run] of tests) {
