@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "game/ladders.h"
 
-#include "game/narration.h"
 #include "game/pause.h"
 #include "game/tokens.h"
 
@@ -37,7 +36,6 @@ void applyLadderOrChute(Game& game, Token token) {
     putToken(game.console, game.state, token, position);
     position = entry.to;
     putToken(game.console, game.state, token, position);
-    narration::jumped(game, token, entry);
     return;
   }
 }

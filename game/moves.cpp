@@ -75,7 +75,6 @@ Step player1Move(Game& game) {
     narration::gaveUp(game, Token::first);
     return Step::gameOverPrompt;
   }
-  narration::rolled(game, Token::first);
   if (wouldPassGoal(state.position1, state.die)) {
     refuseOvershoot(game, Token::first);
     return handOver(game);
@@ -91,7 +90,6 @@ Step player1Move(Game& game) {
 
 Step player2Move(Game& game) {
   GameState& state = game.state;
-  narration::rolled(game, Token::second);
   if (wouldPassGoal(state.position2, state.die)) {
     refuseOvershoot(game, Token::second);
     return Step::player1Turn;

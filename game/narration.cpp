@@ -20,9 +20,8 @@ std::string capitalised(std::string text) {
 
 std::string number(float value) { return std::to_string(static_cast<long>(value)); }
 
-std::string squareName(float position) {
-  return position == 0 ? std::string("the start area") : "square " + number(position);
-}
+// "start" or the square's number, for the short move lines.
+std::string shortSquareName(float position) { return position == 0 ? std::string("start") : number(position); }
 
 bool twoPlayers(const GameState& state) { return state.playerMode == "2"; }
 
@@ -68,46 +67,44 @@ std::string whereTokensAre(const GameState& state) {
 }
 
 void titleShown(Game& game) {
-  say(game, "Off to Periwox's House.");
-  say(game, "KoRu Software.");
+  say(game, "Off to Periwox's House, by KoRu Software.");
   say(game, "The title song plays. Press any key to go on.", Urgency::hint);
   setStatus(game, "The title.", "Any key ends the title.", Prompt::anyKey);
 }
 
 void playerCountAsked(Game& game) {
-  say(game, "1 or 2 players? Press 1 to play against the computer, 2 for two players.");
+  // A question goes stale once answered: the answer cuts it short.
+  say(game, "1 or 2 players? Press 1 to play against the computer, 2 for two players.", Urgency::hint);
   setStatus(game, "The question of the number of players.", "1 plays against the computer, 2 is for two players.",
             Prompt::playerCount);
 }
 
 void playersChosen(Game& game) {
-  say(game, twoPlayers(game.state) ? "2 players: player 1 and player 2 take turns."
-                                   : "1 player: you are player 1, against the computer.");
+  say(game, twoPlayers(game.state) ? "2 players, player 1 and player 2." : "1 player: you are player 1.");
   setStatus(game, "The board is drawn.", "Nothing to answer yet.", Prompt::wait);
 }
 
 void gameStarted(Game& game) {
-  say(game, "A new game. Both tokens are in the start area. Player 1 starts.");
+  say(game, "A new game. Both tokens are in the start area.");
   setStatus(game, whereTokensAre(game.state), "Nothing to answer yet.", Prompt::wait);
 }
 
 void turnBegins(Game& game, Token token) {
   const GameState& state = game.state;
+  const float position = positionOf(game.state, token);
   const std::string turn = turnOf(state, token);
-  say(game, turn);
   const std::string where = whereTokensAre(state) + " " + turn;
   if (token == Token::second && !twoPlayers(state)) {
-    say(game, "The computer's die is rolling.", Urgency::hint);
+    say(game, "The computer's turn.");
     setStatus(game, where, "Nothing to answer while the computer rolls. Keys pressed now are thrown away.",
               Prompt::wait);
     return;
   }
-  say(game, "The die is rolling. Press any key to stop it.", Urgency::hint);
+  say(game, turn.substr(0, turn.size() - 1) + ", on " + shortSquareName(position) + ".");
+  // How to stop the die is told at a player's first turn of a game; F1
+  // tells it at any time.
+  if (position == 0) say(game, "The die is rolling. Press any key to stop it.", Urgency::hint);
   setStatus(game, where, dieKeys, Prompt::die);
-}
-
-void rolled(Game& game, Token token) {
-  say(game, capitalised(playerOf(game.state, token)) + " rolled " + number(game.state.die) + ".");
 }
 
 void gaveUp(Game& game, Token token) { say(game, capitalised(playerOf(game.state, token)) + " gives up."); }
@@ -115,20 +112,22 @@ void gaveUp(Game& game, Token token) { say(game, capitalised(playerOf(game.state
 void walking(Game& game, Token token) {
   GameState& state = game.state;
   const float from = positionOf(state, token);
-  say(game, capitalised(playerOf(state, token)) + " moves from " + squareName(from) + " to " +
-                squareName(from + state.die) + ".");
-  setStatus(game, whereTokensAre(state) + " " + capitalised(playerOf(state, token)) + " is moving.",
-            walkKeys(state, token), Prompt::wait);
-}
-
-void jumped(Game& game, Token token, const LadderOrChute& jump) {
-  const std::string who = playerOf(game.state, token);
-  if (jump.kind == JumpKind::ladder) {
-    say(game, "A ladder: " + who + " climbs from square " + number(jump.from) + " to square " + number(jump.to) + ".");
-  } else {
-    say(game,
-        "A chute: " + who + " slides down from square " + number(jump.from) + " to square " + number(jump.to) + ".");
+  const float to = from + state.die;
+  const std::string who = capitalised(playerOf(state, token));
+  // The whole move in one line, the ladder or chute at its end too.
+  std::string line = who + " rolled " + number(state.die) + ": " + shortSquareName(from) + " to " + number(to);
+  float end = to;
+  for (const LadderOrChute& jump : LaddersAndChutes) {
+    if (jump.from != to) continue;
+    line += jump.kind == JumpKind::ladder ? ", ladder up to " : ", chute down to ";
+    line += number(jump.to);
+    end = jump.to;
+    break;
   }
+  say(game, line + ".");
+  GameState after = state;
+  positionOf(after, token) = end;
+  setStatus(game, whereTokensAre(after) + " " + who + " is moving there.", walkKeys(state, token), Prompt::wait);
 }
 
 void moveEnded(Game& game, Token token) {
@@ -139,8 +138,8 @@ void refused(Game& game, Token token) {
   GameState& state = game.state;
   const std::string need = number(goalSquare - positionOf(state, token));
   const std::string who = capitalised(playerOf(state, token));
-  say(game, (token == Token::first ? std::string("You need a ") : who + " needs a ") + need + " or less to proceed. " +
-                who + " stays on " + squareName(positionOf(state, token)) + ".");
+  say(game, who + " rolled " + number(state.die) + " but needs a " + need + " or less to proceed, and stays on " +
+                number(positionOf(state, token)) + ".");
   setStatus(game, whereTokensAre(state), walkKeys(state, token), Prompt::wait);
 }
 
@@ -148,12 +147,14 @@ void winner(Game& game) {
   const GameState& state = game.state;
   const std::string who =
       state.position1 == goalSquare ? std::string("Player 1") : capitalised(playerOf(state, Token::second));
-  say(game, who + " is visiting Quilloby. Play again? Press Y or N.");
+  say(game, who + " has won and is visiting Quilloby.");
+  say(game, "Play again? Press Y or N.", Urgency::hint);
   setStatus(game, whereTokensAre(state) + " " + who + " has won.", playAgainKeys, Prompt::playAgain);
 }
 
 void gameOver(Game& game) {
-  say(game, "Game over. Play again? Press Y or N.");
+  say(game, "Game over.");
+  say(game, "Play again? Press Y or N.", Urgency::hint);
   setStatus(game, whereTokensAre(game.state) + " The game is over.", playAgainKeys, Prompt::playAgain);
 }
 

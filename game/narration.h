@@ -32,16 +32,13 @@ void gameStarted(Game& game);
 // The token's turn begins and its die rolls: a player's (a key stops it) or
 // the computer's.
 void turnBegins(Game& game, Token token);
-// The die stopped on the state's die.
-void rolled(Game& game, Token token);
 void gaveUp(Game& game, Token token);
-// The token is about to walk the die's squares from its square.
+// The die stopped and the token is about to walk the die's squares from its
+// square: the whole move in one line, with the ladder or chute at its end.
 void walking(Game& game, Token token);
-// The token ended its walk on a ladder's foot or a chute's head and jumped.
-void jumped(Game& game, Token token, const LadderOrChute& jump);
 // The token's move is over: where both stand now.
 void moveEnded(Game& game, Token token);
-// The roll would pass 100: the token stays.
+// The die stopped on a roll that would pass 100: the token stays.
 void refused(Game& game, Token token);
 
 // The winner and the question of another game; the question after giving up.

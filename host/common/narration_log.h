@@ -36,6 +36,12 @@ class NarrationLog {
   // One message, after its time in ms when given and a tab. Kept as the
   // last message whether written or not.
   void write(std::string_view message, std::optional<std::uint64_t> at_ms = std::nullopt);
+  // Written the same way, but not kept as the last message (an answer).
+  void writeAside(std::string_view message, std::optional<std::uint64_t> at_ms = std::nullopt) {
+    std::string last = last_;
+    write(message, at_ms);
+    last_ = std::move(last);
+  }
   void setStatus(const NarrationStatus& status) { status_ = status; }
   // After an answer of a query key was written: the last message is the
   // game's again.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/common/query_keys.h"
 
+#include "host/pc_codes.h"
+
 namespace host {
 
 int functionKeyNumber(std::string_view name) {
@@ -11,6 +13,11 @@ int functionKeyNumber(std::string_view name) {
     number = number * 10 + (digit - '0');
   }
   return number >= 1 && number <= 12 && name[1] != '0' ? number : 0;
+}
+
+std::optional<NarrationQuery> queryOfKeystroke(BiosKey key) {
+  if (key.charCode != 0 || key.scanCode < pc::f1Scan || key.scanCode > pc::f1Scan + 9) return std::nullopt;
+  return queryOfFunctionKey(key.scanCode - pc::f1Scan + 1);
 }
 
 std::string queryAnswer(const NarrationLog& log, NarrationQuery query) {

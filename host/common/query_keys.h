@@ -26,6 +26,8 @@ constexpr std::optional<NarrationQuery> queryOfFunctionKey(int number) {
 
 // The function key's number for a key name such as "F2"; 0 for any other.
 int functionKeyNumber(std::string_view name);
+// The question a PC keystroke asks: an unmodified F1, F2 or F3.
+std::optional<NarrationQuery> queryOfKeystroke(BiosKey key);
 
 // One sentence naming the query keys, for the help a player hears.
 inline constexpr std::string_view queryKeysHelp =

@@ -7,6 +7,7 @@
 #include "host/virtual_time/page_digest.h"
 
 #include "host/common/output_door.h"
+#include "host/common/query_keys.h"
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
 #include "host/virtual_time/audio_clock.h"
@@ -231,8 +232,13 @@ void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail
   }
 }
 
-// Each message after the run's virtual time in ms, as the trace has it.
-void HeadlessHost::narrate(std::string_view message, Urgency) { narration_.write(message, run_.now_us() / usPerMs); }
+// In a file each message follows the run's virtual time in ms, as the trace
+// has it; where a person reads them (standard output: a terminal's screen
+// reader, a braille display) the sentences stand alone.
+void HeadlessHost::narrate(std::string_view message, Urgency) {
+  if (setup_.options.narrationPath == "-") return narration_.write(message);
+  narration_.write(message, run_.now_us() / usPerMs);
+}
 
 void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
   writeTraceLine(kind, detail);
@@ -270,6 +276,19 @@ void HeadlessHost::fired(const ScriptEvent& event, std::uint64_t at_us) {
     case ScriptAction::close: recorder_.close(at_us); break;
     case ScriptAction::snapshot: break;
   }
+}
+
+bool HeadlessHost::takes(const ScriptEvent& event, std::uint64_t at_us) {
+  if (!narration_.isOpen() || event.action != ScriptAction::key || event.keys.size() != 1) return false;
+  const std::optional<NarrationQuery> query = queryOfKeystroke(event.keys.front());
+  if (!query) return false;
+  const std::string answer = queryAnswer(narration_, *query);
+  if (setup_.options.narrationPath == "-") {
+    narration_.writeAside(answer);
+  } else {
+    narration_.writeAside(answer, at_us / usPerMs);
+  }
+  return true;
 }
 
 void HeadlessHost::snapshot(const std::string& name) {

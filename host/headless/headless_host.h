@@ -102,6 +102,9 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   void tell(std::string_view line) override { warn(line); }
   bool stopRequested() override;
   void fired(const ScriptEvent& event, std::uint64_t at_us) override;
+  // While narrating, F1 ... F3 are answered in the narration, as the window
+  // answers them, and never reach the program.
+  bool takes(const ScriptEvent& event, std::uint64_t at_us) override;
   void stopping(std::uint64_t at_us) override { recorder_.close(at_us); }
 
   HeadlessSetup setup_;

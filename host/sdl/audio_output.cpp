@@ -4,32 +4,40 @@
 #include <SDL.h>
 
 #include <algorithm>
-
-#ifdef __linux__
-#include <pthread.h>
-#endif
+#include <utility>
 
 namespace host::sdl {
 
 namespace {
 
-constexpr int requestedBufferFrames = 512;
-constexpr auto silentClockStep = std::chrono::milliseconds(5);
-constexpr auto bufferWaitLimit = std::chrono::milliseconds(2);
-// The sound must be idle this many buffers in a row before the device
-// thread rests. Resting, it moves the sound's clock on this often even if
-// the program looks at nothing. While a recording is made it rests at most
-// the shorter time at a stretch, so the silence it owes the recording stays
-// well within the ring.
-constexpr int idleBuffersBeforeRest = 8;
-constexpr auto longestRest = std::chrono::milliseconds(200);
-constexpr auto longestRecordingRest = std::chrono::milliseconds(100);
+using Clock = std::chrono::steady_clock;
 
-// Samples of 48 kHz in `elapsed`, exactly (no drift however long the run).
-std::uint64_t samplesIn(std::chrono::nanoseconds elapsed) {
-  const auto count = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed.count(), 0));
-  constexpr std::uint64_t perSecond = 1'000'000'000ull;
-  return count / perSecond * AudioSource::sampleRate + count % perSecond * AudioSource::sampleRate / perSecond;
+constexpr int requestedBufferFrames = 512;
+// The device plays each sample this long after it is due: the game's thread
+// may be held up this long (less a buffer) without a gap. Three buffers of
+// the device's at the least.
+constexpr auto leastLead = std::chrono::milliseconds(40);
+constexpr int leadBuffers = 3;
+// Samples this far behind their time are thrown away (the game's thread
+// caught up after a long hold-up, or the device's clock drifted): the
+// sound stays with the picture.
+constexpr auto mostBehind = std::chrono::milliseconds(100);
+// After this long of nothing but silence the device may rest.
+constexpr auto quietAfter = std::chrono::milliseconds(500);
+// The ring must be empty this many buffers in a row before the device
+// thread rests.
+constexpr int idleBuffersBeforeRest = 8;
+
+std::size_t samplesIn(Clock::duration span) {
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
+  if (ns <= 0) return 0;
+  return static_cast<std::size_t>(static_cast<unsigned long long>(ns) * PlaybackSchedule::sampleRate /
+                                  1'000'000'000ull);
+}
+
+Clock::duration durationOf(long long samples) {
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::nanoseconds(samples * 1'000'000'000ll / PlaybackSchedule::sampleRate));
 }
 
 }  // namespace
@@ -45,24 +53,46 @@ void applyLevel(std::span<std::int16_t> samples, OutputLevel level) {
   }
 }
 
-AudioOutput::AudioOutput(OutputLevel level, SampleRing* recording, std::string unavailable, Warn warn)
-    : level_(level), recording_(recording), unavailable_(std::move(unavailable)), warn_(std::move(warn)) {}
+// --- where each buffer comes from ---
+
+PlaybackSchedule::Buffer PlaybackSchedule::next(Clock::time_point now, std::size_t wanted, std::size_t waiting,
+                                                Clock::time_point firstDue) {
+  Buffer buffer;
+  // The moment the first sample of this buffer stands for.
+  const Clock::time_point playhead = now - lead_;
+  if (waiting > 0 && firstDue < playhead - mostBehind) {
+    // Far behind: what is due before the playhead goes, and the rest
+    // follows at its time.
+    buffer.drop = std::min(waiting, samplesIn(playhead - firstDue));
+    waiting -= buffer.drop;
+    firstDue = playhead;
+  }
+  // A sound starting afresh begins at its time, a lead after it is due;
+  // once it plays, the samples follow one another.
+  if (starting_ && waiting > 0 && firstDue > playhead)
+    buffer.silenceFirst = std::min(wanted, samplesIn(firstDue - playhead));
+  buffer.take = std::min(waiting, wanted - buffer.silenceFirst);
+  if (buffer.take > 0) starting_ = false;
+  // Run dry: what comes next starts at its time again.
+  if (buffer.silenceFirst + buffer.take < wanted) starting_ = true;
+  return buffer;
+}
+
+// --- the device ---
+
+AudioOutput::AudioOutput(OutputLevel level, Warn warn) : level_(level), warn_(std::move(warn)) {}
 
 AudioOutput::~AudioOutput() { close(); }
-
-void AudioOutput::attach(AudioSource& source) {
-  const std::lock_guard hold(sourceLock_);
-  if (source_ == nullptr) source_ = &source;
-}
 
 void AudioOutput::open() {
   if (opened_) return;
   opened_ = true;
-
+  // Muted, the sound server is not even asked.
+  if (level_.mute) return;
   std::string cause = unavailable_;
-  if (cause.empty() && !level_.mute) {
+  if (cause.empty()) {
     SDL_AudioSpec wanted{};
-    wanted.freq = AudioSource::sampleRate;
+    wanted.freq = PlaybackSchedule::sampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 1;
     wanted.samples = requestedBufferFrames;
@@ -72,52 +102,58 @@ void AudioOutput::open() {
     // Rate, format and channels are fixed (SDL converts if the card differs);
     // the buffer size is whatever the device prefers near the request.
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) cause = SDL_GetError();
+    if (device_ == 0) {
+      cause = SDL_GetError();
+    } else {
+      schedule_ = PlaybackSchedule(std::max<Clock::duration>(leastLead, durationOf(leadBuffers * obtained.samples)));
+      {
+        const std::lock_guard hold(figuresMutex_);
+        figures_.lead = schedule_.lead();
+        figures_.leastInHand = schedule_.lead();
+      }
+      SDL_PauseAudioDevice(device_, 0);
+      return;
+    }
   }
-
-  if (device_ != 0) {
-    SDL_PauseAudioDevice(device_, 0);
-    return;
-  }
-  if (!level_.mute) {
-    if (cause.empty()) cause = "unknown cause";
-    warn_("no audio device: " + cause + "; playing silently");
-  }
-  silentBuffer_.resize(AudioSource::sampleRate / 50);
-  silentClock_ = std::thread([this] { runSilentClock(); });
+  if (cause.empty()) cause = "unknown cause";
+  warn_("no audio device: " + cause + "; playing silently");
 }
 
-void AudioOutput::detach() {
-  lock();
-  source_ = nullptr;
-  unlock();
-}
-
-void AudioOutput::lock() {
-  // The program is about to change the sound: a resting device thread must
-  // not hold it up.
+void AudioOutput::play(std::span<const std::int16_t> samples, Clock::time_point endDue) {
+  if (device_ == 0 || samples.empty()) return;
+  const bool audible = std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
+  const Clock::time_point now = Clock::now();
+  bool wake = false;
   {
-    std::lock_guard hold(restMutex_);
-    wakeRequested_ = true;
+    const std::lock_guard hold(restMutex_);
+    if (audible) {
+      lastSound_ = now;
+      wake = std::exchange(quiet_, false);
+    } else if (quiet_) {
+      return;
+    } else if (now - lastSound_ >= quietAfter) {
+      // (What waits is still played before the device rests.)
+      quiet_ = true;
+      return;
+    }
   }
-  restSignal_.notify_all();
-  sourceLock_.lock();
-  // What it changes lands at this moment of the sound, not at the start of
-  // the rest: the time rested so far passes first.
-  catchUp();
+  ring_.write(samples);
+  {
+    const std::lock_guard hold(dueMutex_);
+    endDue_ = endDue;
+    endDueWritten_ = ring_.written();
+  }
+  if (wake) restSignal_.notify_all();
 }
 
-void AudioOutput::unlock() { sourceLock_.unlock(); }
-
-void AudioOutput::awaitBuffer() {
-  std::unique_lock wait(bufferMutex_);
-  const std::uint64_t before = buffersDone_;
-  bufferSignal_.wait_for(wait, bufferWaitLimit, [&] { return buffersDone_ != before; });
+void AudioOutput::rest() {
+  const std::lock_guard hold(restMutex_);
+  quiet_ = true;
 }
 
 void AudioOutput::close() {
   {
-    std::lock_guard hold(restMutex_);
+    const std::lock_guard hold(restMutex_);
     closing_ = true;
   }
   restSignal_.notify_all();
@@ -125,7 +161,11 @@ void AudioOutput::close() {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
   }
-  if (silentClock_.joinable()) silentClock_.join();
+}
+
+AudioOutput::Figures AudioOutput::figures() {
+  const std::lock_guard hold(figuresMutex_);
+  return figures_;
 }
 
 void AudioOutput::deviceCallback(void* self, std::uint8_t* stream, int bytes) {
@@ -135,133 +175,62 @@ void AudioOutput::deviceCallback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 void AudioOutput::fill(std::span<std::int16_t> out) {
-  restWhileIdle();
+  restWhileQuiet();
+  bool quiet = false;
   {
-    std::lock_guard hold(sourceLock_);
-    catchUp();
-    if (source_ == nullptr) {
-      std::fill(out.begin(), out.end(), std::int16_t{0});
-    } else {
-      source_->render(out);
-    }
-    // Under the lock: a catch-up on the program's thread writes to it too.
-    if (recording_ != nullptr) recording_->write(out);
-  }
-  applyLevel(out, level_);
-  bufferDone();
-}
-
-// While the sound stays silent with nothing queued, rendering a buffer every
-// few milliseconds only wakes the machine: the thread rests instead (the
-// device is paused in effect: it gets no buffers and plays silence
-// meanwhile, and the thread sleeps) until the program takes the audio lock,
-// which it does before it queues or changes any sound. The time rested
-// still passes for the sound: the player's clock runs on and the recording
-// gets the silence, so both keep the pace of the wall clock.
-void AudioOutput::restWhileIdle() {
-  {
-    const std::lock_guard holdSource(sourceLock_);
-    const bool idle = source_ != nullptr && source_->idle();
     const std::lock_guard hold(restMutex_);
-    const bool woken = wakeRequested_;
-    wakeRequested_ = false;
-    if (woken || closing_ || !idle) {
-      idleBuffers_ = 0;
-      return;
-    }
-    if (++idleBuffers_ < idleBuffersBeforeRest) return;
-    restingSince_ = std::chrono::steady_clock::now();
+    quiet = quiet_ || closing_;
   }
+  const std::size_t waiting = ring_.waiting();
+  Clock::time_point firstDue;
+  {
+    const std::lock_guard hold(dueMutex_);
+    // The stamp counts back (or on) from the last sample written with it.
+    firstDue = endDue_ - durationOf(static_cast<long long>(endDueWritten_) - static_cast<long long>(read_));
+  }
+  const Clock::time_point now = Clock::now();
+  const PlaybackSchedule::Buffer buffer = schedule_.next(now, out.size(), waiting, firstDue);
+  if (buffer.drop > 0) {
+    ring_.keepNewest(waiting - buffer.drop);
+    read_ += buffer.drop;
+  }
+  std::fill_n(out.begin(), buffer.silenceFirst, std::int16_t{0});
+  const std::size_t got = ring_.read(out.subspan(buffer.silenceFirst, buffer.take));
+  read_ += got;
+  const std::size_t filled = buffer.silenceFirst + got;
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(filled), out.end(), std::int16_t{0});
+  applyLevel(out, level_);
+  // What the lead held off while the game was sounding: how long the game
+  // could now be held up before the device runs dry (from the last sample
+  // waiting to the moment the next buffer stands for), or how many samples
+  // this buffer was short of.
+  const std::lock_guard hold(figuresMutex_);
+  ++figures_.buffers;
+  if (quiet) return;
+  const std::size_t shortOf = out.size() - filled;
+  figures_.shortSamples += shortOf;
+  figures_.droppedSamples += buffer.drop;
+  const Clock::time_point lastDue = firstDue + durationOf(static_cast<long long>(waiting));
+  const Clock::time_point nextPlayhead = now - schedule_.lead() + durationOf(static_cast<long long>(out.size()));
+  const Clock::duration inHand = shortOf > 0 ? -durationOf(static_cast<long long>(shortOf)) : lastDue - nextPlayhead;
+  figures_.leastInHand = std::min(figures_.leastInHand, inHand);
+}
+
+// While the game is quiet and all of its sound has been played, handing
+// silence to the device every few milliseconds only wakes the machine: the
+// thread rests instead (the device gets no buffers and plays silence
+// meanwhile, and the thread sleeps) until the next sound or the close.
+void AudioOutput::restWhileQuiet() {
   std::unique_lock wait(restMutex_);
-  const auto woken = [&] { return wakeRequested_ || closing_; };
-  if (recording_ != nullptr) {
-    restSignal_.wait_for(wait, longestRecordingRest, woken);
-  } else {
-    // The device waits meanwhile; only the sound's clock is moved on now
-    // and then, which costs no trip through the sound server.
-    while (!restSignal_.wait_for(wait, longestRest, woken)) {
-      wait.unlock();
-      {
-        const std::lock_guard holdSource(sourceLock_);
-        catchUp();
-      }
-      wait.lock();
-    }
-  }
-  wait.unlock();
-  // The rest is over: the buffer that follows runs from now.
-  const std::lock_guard holdSource(sourceLock_);
-  catchUp();
-  restingSince_.reset();
-}
-
-void AudioOutput::catchUp() {
-  if (!restingSince_) return;
-  const auto now = std::chrono::steady_clock::now();
-  const std::uint64_t samples = samplesIn(now - *restingSince_);
-  restingSince_ = now;
-  if (source_ != nullptr) passUnheard(samples);
-}
-
-void AudioOutput::passUnheard(std::uint64_t samples) {
-  if (samples == 0) return;
-  if (recording_ == nullptr) {
-    source_->advance(samples);
+  if (closing_ || !quiet_ || !ring_.empty()) {
+    idleBuffers_ = 0;
     return;
   }
-  while (samples > 0) {
-    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(samples, silence_.size()));
-    const std::span<std::int16_t> part(silence_.data(), count);
-    source_->render(part);
-    recording_->write(part);
-    samples -= count;
-  }
-}
-
-void AudioOutput::bufferDone() {
-  {
-    // Under the lock, so that a waiter between its check and its sleep
-    // cannot miss it.
-    std::lock_guard hold(bufferMutex_);
-    ++buffersDone_;
-  }
-  bufferSignal_.notify_all();
-}
-
-void AudioOutput::runSilentClock() {
-#ifdef __linux__
-  pthread_setname_np(pthread_self(), "silent clock");
-#endif
-  const auto start = std::chrono::steady_clock::now();
-  std::uint64_t done = 0;
-  auto wakeAt = start;
-  for (;;) {
-    wakeAt += silentClockStep;
-    {
-      std::unique_lock wait(restMutex_);
-      if (restSignal_.wait_until(wait, wakeAt, [&] { return closing_; })) return;
-    }
-    const std::uint64_t due = samplesIn(std::chrono::steady_clock::now() - start);
-    {
-      std::lock_guard hold(sourceLock_);
-      while (source_ != nullptr && done < due) {
-        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(due - done, silentBuffer_.size()));
-        if (recording_ != nullptr) {
-          const std::span<std::int16_t> part(silentBuffer_.data(), count);
-          source_->render(part);
-          recording_->write(part);
-        } else {
-          source_->advance(count);
-        }
-        done += count;
-      }
-    }
-    bufferDone();
-    // After a long stall (a suspended machine), carry on from now rather
-    // than waking back-to-back to catch up the missed steps.
-    const auto now = std::chrono::steady_clock::now();
-    if (now > wakeAt + 10 * silentClockStep) wakeAt = now;
-  }
+  if (++idleBuffers_ < idleBuffersBeforeRest) return;
+  restSignal_.wait(wait, [&] { return !quiet_ || closing_; });
+  idleBuffers_ = 0;
+  // The next sound starts at its time.
+  schedule_.restart();
 }
 
 }  // namespace host::sdl

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A lock-free ring of samples between one producer (the audio thread) and
-// one consumer (the main thread). The producer never waits: samples that do
+// A lock-free ring of samples between one producer (the game's thread) and
+// one consumer (the audio thread). The producer never waits: samples that do
 // not fit are counted as lost.
 #pragma once
 
@@ -23,6 +23,12 @@ class SampleRing {
   std::size_t read(std::span<std::int16_t> out);
   // Consumer side: drops all but the newest `kept` samples waiting.
   void keepNewest(std::size_t kept);
+  // Either side: how many samples wait.
+  std::size_t waiting() const {
+    return static_cast<std::size_t>(written_.load(std::memory_order_acquire) - read_.load(std::memory_order_acquire));
+  }
+  // Producer side: how many samples were written since the ring was made.
+  std::uint64_t written() const { return written_.load(std::memory_order_relaxed); }
   // Either side: whether no sample waits.
   bool empty() const { return written_.load(std::memory_order_acquire) == read_.load(std::memory_order_acquire); }
   // Samples dropped because the ring was full.

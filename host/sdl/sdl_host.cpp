@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -42,13 +43,9 @@ ClockReading localClockNow() {
                       static_cast<int>(std::clamp<long long>(hundredths, 0, 99))};
 }
 
-// Room for about 2.7 s of sound between two drains of the recording.
-constexpr std::size_t recordingCapacity = 1u << 17;
-// The event loop wakes at least this often while a recording is made
-// (often enough to drain it in time) and while the start-up's steps are
+// The event loop wakes at least this often while the start-up's steps are
 // due; otherwise it sleeps until an event, a wake or a redraw is due.
-constexpr int longestEventWaitStarting_ms = 100;
-constexpr int longestEventWaitRecording_ms = 20;
+constexpr auto longestEventWaitStarting = std::chrono::milliseconds(100);
 // How often game controllers are read while one is connected, and while none is.
 constexpr auto padPollWithPad = std::chrono::milliseconds(1);
 constexpr auto padPollWithout = std::chrono::milliseconds(1000);
@@ -58,11 +55,6 @@ constexpr double redrawSpacingShare = 0.9;
 // How long the window may stay undrawn waiting for the program's first
 // picture before a blank page is shown.
 constexpr auto blankPageDelay = std::chrono::milliseconds(250);
-// Idle polls wait 1 ms each at first; after this long of nothing but empty
-// polls they wait longer (input still ends the wait at once).
-constexpr std::uint64_t longIdle_us = 200'000;
-constexpr std::uint64_t longIdleWait_us = 10'000;
-
 // The offsets of the first and one past the last byte in which a and b
 // differ, or {count, count} when they are equal; eight bytes at a time.
 std::pair<std::size_t, std::size_t> differingSpan(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
@@ -112,60 +104,21 @@ PageRegion copyChangedRows(std::span<const std::uint8_t> indices, const PageRegi
 
 }  // namespace
 
-// What the device plays of a run on the game's time: the samples the
-// program's thread made, with no more than a short wait behind their time.
-// Samples made ahead of their time (all of a pass's sound is made at its
-// start) are no backlog: they stay.
-class SdlHost::PlaybackSource final : public AudioSource {
- public:
-  PlaybackSource(SampleRing& ring, const std::atomic<Clock::rep>& endDue, const std::atomic<bool>& quiet,
-                 SampleSpan tick)
-      : ring_(ring), endDue_(endDue), quiet_(quiet), tick_(tick) {}
-  // Silence for a while, and all of it played: the device may rest.
-  bool idle() const override { return quiet_.load() && ring_.empty(); }
-  void render(std::span<std::int16_t> out) override {
-    const Clock::duration early(endDue_.load(std::memory_order_acquire) - Clock::now().time_since_epoch().count());
-    const auto early_us = std::chrono::duration_cast<std::chrono::microseconds>(early).count();
-    const std::size_t ahead =
-        early_us > 0 ? static_cast<std::size_t>(early_us * AudioSource::sampleRate / 1'000'000) : 0;
-    ring_.keepNewest(mostBehind + ahead);
-    const std::size_t got = ring_.read(out);
-    std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::int16_t{0});
-  }
-  // The device rested: the silence meanwhile was never handed over, and
-  // what waits is the sound that woke it.
-  void advance(std::uint64_t) override {}
-  void setLog(SoundLog*) override {}
-  SampleSpan tickLength() const override { return tick_; }
-
- private:
-  // 100 ms: the sound stays with the picture.
-  static constexpr std::size_t mostBehind = AudioSource::sampleRate / 10;
-  SampleRing& ring_;
-  const std::atomic<Clock::rep>& endDue_;
-  const std::atomic<bool>& quiet_;
-  SampleSpan tick_;
-};
-
 SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, Clock::time_point started,
                  std::unique_ptr<WavWriter> wav)
     : options_(options),
       window_(std::move(window)),
       events_(window_ ? window_->sdlWindow() : nullptr),
-      started_(started),
       timing_(TimingLog::wanted(), started),
       wav_(std::move(wav)),
-      recording_(wav_ ? std::make_unique<SampleRing>(recordingCapacity) : nullptr),
-      audio_(OutputLevel{options.volumePercent, options.mute}, recording_.get(), std::string(),
-             [this](std::string_view line) { warn(line); }),
-      pads_(GamePads::Effects{[this](BiosKey key) { input_.pushKey(key); },
+      audio_(OutputLevel{options.volumePercent, options.mute}, [this](std::string_view line) { warn(line); }),
+      pads_(GamePads::Effects{[this](BiosKey key) { giveKey(key); },
                               [this](NarrationQuery query) { narration_->answer(query); },
                               [this](std::string_view name, bool connected) {
                                 narration_->padConnection(name, connected, pads_.anyConnected());
                               }}) {
   setProgramName(options.programName);
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
-  if (recording_) drainBuffer_.resize(4096);
 }
 
 SdlHost::~SdlHost() { shutDown(); }
@@ -173,17 +126,16 @@ SdlHost::~SdlHost() { shutDown(); }
 // --- the run ---
 
 int SdlHost::run(const std::function<Ending()>& program) {
-  if (!gameTimeParts_.note.empty()) warn(gameTimeParts_.note);
-  gameTimeZero_ = Clock::now();
+  if (!parts_.note.empty()) warn(parts_.note);
   narration_->onReaderGone([this](const std::string& line) { warn(line); });
-  if (options_.speak) narration_->startSpeech([this](std::string_view line) { warn(line); });
+  if (options_.speak) startSpeech();
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");
   timing_.reached("drawing set up");
   if (!drawing) {
     warn("cannot draw into the window: " + error);
-    input_.requestClose();
+    requestClose();
   }
   redrawSpacing_ = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(window_->refreshPeriod_s() * redrawSpacingShare));
@@ -197,11 +149,13 @@ int SdlHost::run(const std::function<Ending()>& program) {
     shutDown();
     return 0;
   }
+  if (!run_) useGameTime(std::move(keptParts_));
+  gameTimeZero_ = Clock::now();
   // The program runs on this thread; the window is served whenever it waits.
   const Ending ending = runGuarded(program);
   handingOver_ = !ending.execProgram.empty();
   shutDown();
-  if (!finishGameTime(ending.execProgram.empty())) outputFailed_ = true;
+  if (!finishOutputs(ending.execProgram.empty())) outputFailed_ = true;
   if (!drawing) return 1;
   const bool outputFailed = outputFailed_ || options_.outputFailedBefore;
   if (!ending.execProgram.empty()) {
@@ -214,22 +168,20 @@ int SdlHost::run(const std::function<Ending()>& program) {
     narrationOptions.speak = options_.speak && !narration_->speechUnavailable();
     const std::vector<std::string> narration = narrationPassOn(narrationOptions);
     arguments.insert(arguments.end(), narration.begin(), narration.end());
-    if (gameTime_) {
-      // It carries on the same game time, recording and trace.
-      const auto passOn = [&](const char* option, const std::string& value) {
-        if (!value.empty()) arguments.insert(arguments.end(), {option, value});
-      };
-      passOn("--replay", options_.replayPath);
-      passOn("--record", options_.recordPath);
-      passOn("--continue", options_.continuePath);
-      if (!options_.continuePath.empty()) passOn("--continued-bytes", std::to_string(gameTimeParts_.continuedBytes));
-      passOn("--trace", options_.tracePath);
-      passOn("--digests", options_.digestsPath);
-      arguments.insert(arguments.end(), {"--time", formatTimeOfDay(gameTimeParts_.startTime), "--resume",
-                                         encodeResumeState(gameTime_->resumeState())});
-      if (std::find(arguments.begin(), arguments.end(), "--append-logs") == arguments.end()) {
-        arguments.push_back("--append-logs");
-      }
+    // It carries on the same game time, recording and trace.
+    const auto passOn = [&](const char* option, const std::string& value) {
+      if (!value.empty()) arguments.insert(arguments.end(), {option, value});
+    };
+    passOn("--replay", options_.replayPath);
+    passOn("--record", options_.recordPath);
+    passOn("--continue", options_.continuePath);
+    if (!options_.continuePath.empty()) passOn("--continued-bytes", std::to_string(parts_.continuedBytes));
+    passOn("--trace", options_.tracePath);
+    passOn("--digests", options_.digestsPath);
+    arguments.insert(arguments.end(),
+                     {"--time", formatTimeOfDay(parts_.startTime), "--resume", encodeResumeState(run_->resumeState())});
+    if (std::find(arguments.begin(), arguments.end(), "--append-logs") == arguments.end()) {
+      arguments.push_back("--append-logs");
     }
     if (outputFailed) arguments.push_back("--output-failed-before");
     return startNext(ending.execProgram, arguments);
@@ -240,8 +192,20 @@ int SdlHost::run(const std::function<Ending()>& program) {
 void SdlHost::shutDown() {
   wakeOnStopSignal(-1);
   events_.stop();
-  audio_.close();
-  finishRecording();
+  if (audioOpened_) {
+    audio_.close();
+    audioOpened_ = false;
+    const AudioOutput::Figures sound = audio_.figures();
+    timing_.sound(sound.lead, sound.leastInHand, sound.shortSamples, sound.droppedSamples, sound.buffers);
+  }
+  if (wav_) {
+    std::string error;
+    if (!wav_->finish(error)) {
+      warn(error);
+      outputFailed_ = true;
+    }
+    wav_.reset();
+  }
   std::string narrationError;
   if (!narration_->close(narrationError)) {
     warn(narrationError);
@@ -287,15 +251,14 @@ void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
   // What came meanwhile is taken at once, even if the program does not wait.
   events_.waitAndHandle(0, handleEvent);
   for (;;) {
-    if (stopRequested()) input_.requestClose();
-    drainRecording();
+    if (stopRequested()) requestClose();
     startAudioIfDue();
     drawIfDue();
-    if (input_.closeRequested() || (wakeOnInput && input_.unseenInput())) return;
+    if (closing_ || (wakeOnInput && inputCame_)) return;
     const Clock::time_point now = Clock::now();
     if (until && now >= *until) return;
-    // Until the program's deadline, the next redraw, or (while a recording
-    // is made or the start-up's steps are due) the next look at those.
+    // Until the program's deadline, the next redraw, or (while the
+    // start-up's steps are due) the next look at those.
     std::optional<Clock::time_point> wakeAt = until;
     const auto earliest = [&wakeAt](Clock::time_point at) {
       if (!wakeAt || at < *wakeAt) wakeAt = at;
@@ -311,11 +274,7 @@ void SdlHost::serve(std::optional<Clock::time_point> until, bool wakeOnInput) {
       padPoll = SDL_NumJoysticks() > 0 ? padPollWithPad : padPollWithout;
       earliest(std::max(now, events_.lastPumped() + *padPoll));
     }
-    if (recording_) {
-      earliest(now + std::chrono::milliseconds(longestEventWaitRecording_ms));
-    } else if (!firstFrameShown_ || !audioOpened_) {
-      earliest(now + std::chrono::milliseconds(longestEventWaitStarting_ms));
-    }
+    if (!firstFrameShown_ || !audioOpened_) earliest(now + longestEventWaitStarting);
     const long long wait_us =
         wakeAt ? std::max<long long>(0, std::chrono::ceil<std::chrono::microseconds>(*wakeAt - now).count()) : -1;
     events_.waitAndHandle(wait_us, handleEvent, padPoll);
@@ -368,11 +327,6 @@ void SdlHost::startPads() {
   if (!pads_.started() && !pads_.start(error)) warn("game controllers are not available: " + error);
 }
 
-void SdlHost::updateMouse() {
-  input_.setMouse(
-      MouseReading{mousePoint_.x, mousePoint_.y, static_cast<std::uint16_t>(mouseButtons_ | pads_.mouseButtons())});
-}
-
 void SdlHost::handle(const SDL_Event& event) {
   if (virtualPad_ && event.type == virtualPadEvent_) {
     const std::unique_ptr<std::string> line(static_cast<std::string*>(event.user.data1));
@@ -381,14 +335,14 @@ void SdlHost::handle(const SDL_Event& event) {
     return;
   }
   if (pads_.handle(event, narration_->prompt(), narration_->active())) {
-    updateMouse();
+    giveButtons();
     return;
   }
   switch (event.type) {
-    case SDL_QUIT: input_.requestClose(); break;
+    case SDL_QUIT: requestClose(); break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: input_.requestClose(); break;
+        case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
         case SDL_WINDOWEVENT_MOVED: window_->noteChange(); break;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -405,12 +359,9 @@ void SdlHost::handle(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN: handleKeyDown(event); break;
     case SDL_TEXTINPUT:
-      for (const BiosKey key : keyboard_.typed(event.text.text)) input_.pushKey(key);
+      for (const BiosKey key : keyboard_.typed(event.text.text)) giveKey(key);
       break;
-    case SDL_MOUSEMOTION:
-      mousePoint_ = window_->pagePointAt(event.motion.x, event.motion.y);
-      window_->pointerAt(event.motion.x, event.motion.y);
-      break;
+    case SDL_MOUSEMOTION: window_->pointerAt(event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const std::uint16_t bit = pcButtonOf(event.button.button);
@@ -419,13 +370,10 @@ void SdlHost::handle(const SDL_Event& event) {
       } else {
         mouseButtons_ &= static_cast<std::uint16_t>(~bit);
       }
-      mousePoint_ = window_->pagePointAt(event.button.x, event.button.y);
+      giveButtons();
       break;
     }
-    default: return;
-  }
-  if (event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
-    updateMouse();
+    default: break;
   }
 }
 
@@ -445,7 +393,7 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
     return;
   }
   if (answerQueryKey(event)) return;
-  if (const auto stroke = keyboard_.keyDown(keyPressOf(key.sym, key.mod))) input_.pushKey(*stroke);
+  if (const auto stroke = keyboard_.keyDown(keyPressOf(key.sym, key.mod))) giveKey(*stroke);
 }
 
 bool SdlHost::answerQueryKey(const SDL_Event& event) {
@@ -464,16 +412,9 @@ bool SdlHost::answerQueryKey(const SDL_Event& event) {
 }
 
 void SdlHost::takeScreenshot() {
-  std::vector<std::uint8_t> indices;
-  std::array<Rgb, 16> palette{};
-  {
-    std::lock_guard hold(pictureMutex_);
-    indices = pictureIndices_;
-    palette = picturePalette_;
-  }
   std::string name;
   std::string error;
-  if (saveScreenshot(indices, palette, name, error)) {
+  if (saveScreenshot(pictureIndices_, picturePalette_, name, error)) {
     warn("screenshot saved as " + name + ", the page itself as " + name.substr(0, name.size() - 4) + "-page.png");
   } else {
     warn(error);
@@ -481,7 +422,6 @@ void SdlHost::takeScreenshot() {
 }
 
 bool SdlHost::takeNewPicture() {
-  std::lock_guard hold(pictureMutex_);
   if (!pictureWaiting_) return false;
   pictureWaiting_ = false;
   programPictureTaken_ = havePicture_;
@@ -490,74 +430,11 @@ bool SdlHost::takeNewPicture() {
   return true;
 }
 
-void SdlHost::drainRecording() {
-  if (!recording_) return;
-  for (;;) {
-    const std::size_t got = recording_->read(drainBuffer_);
-    if (got == 0) break;
-    wav_->append(std::span<const std::int16_t>(drainBuffer_.data(), got));
-  }
-}
-
-void SdlHost::finishRecording() {
-  if (!recording_) return;
-  drainRecording();
-  if (const std::uint64_t lost = recording_->lost(); lost > 0) {
-    warn("the WAV recording lost " + std::to_string(lost) + " samples");
-  }
-  std::string error;
-  if (!wav_->finish(error)) {
-    warn(error);
-    outputFailed_ = true;
-  }
-  recording_.reset();
-}
-
-// --- the program's calls ---
-
-void SdlHost::throwIfClosing() {
-  if (input_.closeRequested()) throw CloseRequested{};
-}
-
-std::uint64_t SdlHost::sinceStart_us() const {
-  const auto since = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started_).count();
-  return static_cast<std::uint64_t>(std::max<long long>(since, 0));
-}
-
-void SdlHost::activity() {
-  idleRule_.activity(sinceStart_us());
-  clockPolled_ = false;
-}
-
-void SdlHost::emptyPoll(PollOf what) {
-  const auto now = Clock::now();
-  const std::uint64_t now_us = sinceStart_us();
-  if (what == PollOf::clock) clockPolled_ = true;
-  const std::uint64_t wait_us = idleRule_.emptyPoll(now_us);
-  if (wait_us == 0) {
-    serve(now, true);
-    return;
-  }
-  if (idleRule_.idleFor_us(now_us) < longIdle_us) {
-    serve(now + std::chrono::microseconds(wait_us), true);
-    return;
-  }
-  // Long idle. A program that only waits for input sleeps until input
-  // comes (or the run is closed): nothing else can end its wait. One that
-  // reads the clock meanwhile wakes now and then, for the clock moves on.
-  if (clockPolled_) {
-    serve(now + std::chrono::microseconds(longIdleWait_us), true);
-  } else {
-    serve(std::nullopt, true);
-  }
-}
-
 void SdlHost::present(const Frame& frame) {
-  if (gameTime_) gameTime_->present(frame);
+  if (run_) run_->present(frame);
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (frame.indices.size() != pixelCount) return;
   {
-    std::lock_guard hold(pictureMutex_);
     PageRegion changed;
     if (!havePicture_ || picturePalette_ != frame.palette || frame.changed.whole()) {
       const bool same = havePicture_ && picturePalette_ == frame.palette &&
@@ -579,97 +456,25 @@ void SdlHost::present(const Frame& frame) {
 }
 
 std::optional<BiosKey> SdlHost::takeKey() {
-  if (gameTime_) {
-    // (The game's time takes a key when its time comes: its wait in real
-    // time is not told.)
-    const std::optional<BiosKey> key = gameTime_->takeKey();
-    if (key) timing_.keyTaken(*key, Clock::now());
-    return key;
-  }
-  throwIfClosing();
-  auto taken = input_.takeKey();
-  if (!taken) {
-    emptyPoll(PollOf::input);
-    throwIfClosing();
-    taken = input_.takeKey();
-    if (!taken) return std::nullopt;
-  }
-  activity();
-  timing_.keyTaken(taken->key, taken->arrival);
-  return taken->key;
-}
-
-MouseReading SdlHost::mouse() {
-  // On the game's time the place of the pointer is not part of the input.
-  if (gameTime_) return MouseReading{0, 0, gameTime_->buttons()};
-  throwIfClosing();
-  emptyPoll(PollOf::input);
-  throwIfClosing();
-  return input_.mouse();
-}
-
-ClockReading SdlHost::clock() {
-  if (gameTime_) return gameTime_->clock();
-  throwIfClosing();
-  emptyPoll(PollOf::clock);
-  throwIfClosing();
-  return localClockNow();
-}
-
-void SdlHost::letPass(std::chrono::microseconds span) {
-  if (gameTime_) return gameTime_->letPass(span);
-  throwIfClosing();
-  // No time at all is no activity: a loop of polls with pauses of 0 passes
-  // (SPEED 0) idles between its polls like any other wait for input.
-  if (span.count() > 0) activity();
-  const auto deadline = passDeadline_.next(Clock::now(), span);
-  serve(deadline, false);
-  throwIfClosing();
-}
-
-void SdlHost::attachAudio(AudioSource& source) {
-  if (!gameTime_) return audio_.attach(source);
-  gameTime_->attachAudio(source);
-  playbackSource_ = std::make_unique<PlaybackSource>(*playback_, playbackEndDue_, playbackQuiet_, source.tickLength());
-  audio_.attach(*playbackSource_);
+  const std::optional<BiosKey> key = run_->takeKey();
+  if (key) timing_.keyTaken(*key);
+  return key;
 }
 
 void SdlHost::detachAudio() {
-  audio_.detach();
-  if (gameTime_) gameTime_->detachAudio();
-}
-
-void SdlHost::holdAudio() {
-  if (gameTime_) return gameTime_->holdAudio();
-  audio_.lock();
-}
-
-void SdlHost::releaseAudio() {
-  if (!gameTime_) audio_.unlock();
+  run_->detachAudio();
+  // No more sound comes from this program: the device may rest once it has
+  // played what it has.
+  audio_.rest();
 }
 
 void SdlHost::awaitAudio() {
-  if (gameTime_) {
-    // The sound opens when the window is next served.
-    audioWanted_ = true;
-    return gameTime_->awaitAudio();
-  }
-  throwIfClosing();
-  activity();
-  // The sound opens at once if it is not open yet.
+  // The sound opens when the window is next served.
   audioWanted_ = true;
-  serve(Clock::now(), false);
-  audio_.awaitBuffer();
-  throwIfClosing();
+  run_->awaitAudio();
 }
 
 // --- the game's own time ---
-
-bool wantsGameTime(const HostOptions& options) {
-  return !options.recordPath.empty() || !options.tracePath.empty() || !options.digestsPath.empty() ||
-         !options.replayPath.empty() || !options.resumeState.empty() || options.startTimeGiven ||
-         !options.continuePath.empty();
-}
 
 namespace {
 
@@ -851,12 +656,11 @@ std::optional<bool> SdlHost::askToContinue() {
   const NarrationStatus asking{"", "Y continues the game you left, N starts a new one.", Prompt::playAgain};
   narration_->setStatus(asking);
   narration_->narrate(startQuestion_.spoken, Urgency::event);
-  input_.keepEvents();
-  std::vector<LiveEvent> events;
   for (;;) {
-    serve(Clock::now() + std::chrono::milliseconds(100), true);
-    events.clear();
-    input_.takeEvents(events);
+    serve(std::nullopt, true);
+    inputCame_ = false;
+    // (What else came with the answer is not the game's.)
+    const std::vector<LiveEvent> events = std::exchange(answers_, {});
     for (const LiveEvent& event : events) {
       if (event.kind == LiveEvent::Kind::close) return std::nullopt;
       if (event.kind != LiveEvent::Kind::key) continue;
@@ -866,50 +670,25 @@ std::optional<bool> SdlHost::askToContinue() {
         return typed == 'y' || typed == 'Y';
       }
     }
-    if (input_.closeRequested()) return std::nullopt;
+    if (closing_) return std::nullopt;
   }
 }
 
 void SdlHost::useGameTime(GameTimeParts parts) {
-  gameTimeParts_ = std::move(parts);
-  GameTimeParts& run = gameTimeParts_;
-  input_.keepEvents();
-  playback_ = std::make_unique<SampleRing>(1u << 15);
+  parts_ = std::move(parts);
   GameTimeRun::Hooks hooks;
-  hooks.takeLive = [this](std::vector<LiveEvent>& events) { input_.takeEvents(events); };
   hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
   // A continued game is shown from where it stopped, its real time from now.
   hooks.caughtUp = [this](std::uint64_t now_us) {
-    gameTimeZero_ = Clock::now() - std::chrono::microseconds(now_us - gameTimeParts_.resume.now_us);
+    gameTimeZero_ = Clock::now() - std::chrono::microseconds(now_us - parts_.resume.now_us);
     timing_.reached("continued game caught up");
   };
-  // The WAV file gets the sound as the game makes it, sample for sample as
-  // the headless host writes it, whatever the device does.
-  audio_.recordNothing();
-  hooks.play = [this](std::span<const std::int16_t> samples) {
-    if (recording_) recording_->write(samples);
-    // Half a second of nothing but silence lets the device rest (its thread
-    // sleeps); the next sound wakes it, and the silence meanwhile is not
-    // handed over. (Real time: a game that only waits for a key makes
-    // little of the game's time.)
-    constexpr auto quietAfter = std::chrono::milliseconds(500);
-    const bool audible = std::any_of(samples.begin(), samples.end(), [](std::int16_t s) { return s != 0; });
-    if (audible) {
-      lastSound_ = Clock::now();
-      if (playbackQuiet_.exchange(false)) {
-        audio_.lock();
-        audio_.unlock();
-      }
-    } else if (Clock::now() - lastSound_ >= quietAfter) {
-      playbackQuiet_ = true;
-      return;
-    }
-    playback_->write(samples);
-    // These samples end no later than the game's time now.
-    const auto since = std::chrono::microseconds(gameTime_->now_us() - gameTimeParts_.resume.now_us);
-    playbackEndDue_.store((gameTimeZero_ + since).time_since_epoch().count(), std::memory_order_release);
-  };
-  gameTime_ = std::make_unique<GameTimeRun>(run.mode, run.startTime, std::move(run.events), run.resume, hooks);
+  // Muted with no WAV file, nobody hears the sound: it is only moved on.
+  if (!options_.mute || wav_) {
+    hooks.play = [this](std::span<const std::int16_t> samples, std::uint64_t end_us) { play(samples, end_us); };
+  }
+  run_ = std::make_unique<GameTimeRun>(parts_.mode, parts_.startTime, std::move(parts_.events), parts_.resume,
+                                       std::move(hooks));
   const auto linesTo = [](std::unique_ptr<OutputFile>& out) -> GameTimeRun::LineOut {
     if (!out) return {};
     std::FILE* file = out->lineStream();
@@ -918,50 +697,93 @@ void SdlHost::useGameTime(GameTimeParts parts) {
       std::fputc('\n', file);
     };
   };
-  gameTime_->setOutputs(run.recorder.get(), linesTo(run.trace), linesTo(run.digests));
+  run_->setOutputs(parts_.recorder.get(), linesTo(parts_.trace), linesTo(parts_.digests));
+}
+
+// --- the game's input ---
+
+void SdlHost::give(const LiveEvent& event) {
+  // (Before the run starts, input answers the question asked.)
+  if (run_) {
+    run_->input(event);
+  } else {
+    answers_.push_back(event);
+  }
+  inputCame_ = true;
+}
+
+void SdlHost::giveKey(BiosKey key) {
+  // (Watching a recording, a key goes to the game only as a request to stop.)
+  if (parts_.mode != GameTimeRun::Mode::replay) timing_.keyArrived();
+  give(LiveEvent{LiveEvent::Kind::key, key, 0});
+}
+
+void SdlHost::giveButtons() {
+  const auto held = static_cast<std::uint16_t>(mouseButtons_ | pads_.mouseButtons());
+  if (held == buttonsGiven_) return;
+  buttonsGiven_ = held;
+  give(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held});
+}
+
+void SdlHost::requestClose() {
+  if (closing_) return;
+  closing_ = true;
+  give(LiveEvent{LiveEvent::Kind::close, BiosKey{}, 0});
+}
+
+// --- the game's time ---
+
+Clock::time_point SdlHost::realTimeOf(std::uint64_t game_us) const {
+  return gameTimeZero_ + std::chrono::microseconds(game_us - parts_.resume.now_us);
 }
 
 void SdlHost::paceTo(std::uint64_t now_us) {
-  // The real time the game's time stands for; a run that fell behind (the
-  // machine was busy) carries on from where it is instead of rushing.
+  // The input that came is the game's now.
+  inputCame_ = false;
+  // A run that fell behind (the machine was busy) carries on from where it
+  // is instead of rushing.
   constexpr auto mostBehind = std::chrono::milliseconds(100);
-  const std::uint64_t since_us = now_us - gameTimeParts_.resume.now_us;
-  const Clock::time_point due = gameTimeZero_ + std::chrono::microseconds(since_us);
+  const Clock::time_point due = realTimeOf(now_us);
   const Clock::time_point now = Clock::now();
   if (now > due + mostBehind) gameTimeZero_ += now - due - mostBehind;
   // A program that has waited for a key alone for a while (nothing it does
-  // shows the time go by until input comes) lets the real time run ahead:
-  // each of its polls waits for input, or a while, and the game's time
-  // carries on from the end of the wait, neither behind nor ahead.
+  // shows the time go by until input comes) sleeps until input comes, and
+  // the game's time carries on from the end of the wait, neither behind nor
+  // ahead: the real time runs ahead of the game's meanwhile.
   constexpr std::uint64_t longWait_us = 200'000;
-  constexpr auto longWaitPoll = std::chrono::milliseconds(100);
-  if (gameTime_->awaitingInputOnlyFor_us() >= longWait_us) {
-    serve(now + longWaitPoll, true);
-    lastGameTimeServe_ = Clock::now();
-    gameTimeZero_ = lastGameTimeServe_ - std::chrono::microseconds(since_us);
+  if (run_->awaitingInputOnlyFor_us() >= longWait_us) {
+    audio_.rest();
+    serve(std::nullopt, true);
+    lastServe_ = Clock::now();
+    gameTimeZero_ = lastServe_ - std::chrono::microseconds(now_us - parts_.resume.now_us);
     return;
   }
   // The window is served while the real time catches up, and now and then
   // when it need not wait (a run that is behind).
   constexpr auto serveSpacing = std::chrono::milliseconds(1);
-  if (due <= now && now - lastGameTimeServe_ < serveSpacing) return;
-  serve(due, false);
-  lastGameTimeServe_ = Clock::now();
+  if (due <= now && now - lastServe_ < serveSpacing) return;
+  serve(realTimeOf(now_us), false);
+  lastServe_ = Clock::now();
 }
 
-bool SdlHost::finishGameTime(bool runEnds) {
-  if (!gameTime_) return true;
+void SdlHost::play(std::span<const std::int16_t> samples, std::uint64_t end_us) {
+  // The WAV file gets the sound as the game makes it, sample for sample as
+  // the headless host writes it, whatever the device does.
+  if (wav_) wav_->append(samples);
+  audio_.play(samples, realTimeOf(end_us));
+}
+
+bool SdlHost::finishOutputs(bool runEnds) {
   bool written = true;
-  GameTimeParts& run = gameTimeParts_;
-  if (run.recorder) {
-    if (runEnds) run.recorder->end();
+  if (parts_.recorder) {
+    if (runEnds) parts_.recorder->end();
     std::string error;
-    if (!run.recorder->finish(error)) {
+    if (!parts_.recorder->finish(error)) {
       warn(error);
       written = false;
     }
   }
-  for (std::unique_ptr<OutputFile>* out : {&run.trace, &run.digests}) {
+  for (std::unique_ptr<OutputFile>* out : {&parts_.trace, &parts_.digests}) {
     if (!*out) continue;
     std::string error;
     if (std::ferror((*out)->lineStream()) != 0 || !(*out)->commit(error)) {
@@ -978,17 +800,42 @@ bool SdlHost::finishGameTime(bool runEnds) {
 }
 
 void SdlHost::enterStep(std::string_view step, std::string_view detail) {
-  if (gameTime_) gameTime_->enterStep(step, detail);
+  holdForSpeech(step);
+  run_->enterStep(step, detail);
 }
 
-void SdlHost::recordEvent(std::string_view kind, std::string_view detail) {
-  if (gameTime_) gameTime_->recordEvent(kind, detail);
+// --- speech ---
+
+void SdlHost::startSpeech() {
+  Speech::Options speech;
+  speech.timingLog = TimingLog::wanted();
+  narration_->startSpeech([this](std::string_view line) { warn(line); }, speech);
+}
+
+void SdlHost::holdForSpeech(std::string_view step) {
+  if (!WindowNarration::waitsBefore(step) || !narration_->speechBehind()) return;
+  // The game stands still (on its own time, no time passes for it) while
+  // the window is served.
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point until = start + WindowNarration::longestHold;
+  while (narration_->speechBehind() && !closing_ && !stopRequested()) {
+    const Clock::time_point now = Clock::now();
+    if (now >= until) break;
+    serve(std::min(until, now + std::chrono::milliseconds(20)), false);
+  }
+  if (timing_.enabled()) {
+    std::fprintf(
+        stderr, "speech\theld\t%lld\t%lld ms before %.*s\n", TimingLog::realtimeNow_ns(),
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()),
+        static_cast<int>(step.size()), step.data());
+  }
+  gameTimeZero_ += Clock::now() - start;
 }
 
 FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {
   // A replayed recording brings the SPEED file of its run along.
-  if (!gameTimeParts_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);
-  const FileContents& speed = gameTimeParts_.recorded->speed;
+  if (!parts_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);
+  const FileContents& speed = parts_.recorded->speed;
   if (speed.status == FileStatus::ok && !speed.bytes.empty()) take(speed.bytes);
   return speed.status;
 }
@@ -1055,11 +902,10 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   }
   sdl::SdlHost::GameTimeParts gameTime;
   // A plain game in the window is kept in the player's state folder, as it
-  // goes, on the game's own time.
+  // goes.
   const std::string keptFolder = KeptGames::folderFor(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
   const bool keep = sdl::keepsGames(options) && !keptFolder.empty();
-  const bool onGameTime = sdl::wantsGameTime(options) || keep;
-  if (onGameTime && !sdl::prepareGameTime(options, gameTime, error)) {
+  if (!sdl::prepareGameTime(options, gameTime, error)) {
     if (wav) wav->abandon();
     SDL_Quit();
     return nullptr;
@@ -1108,7 +954,7 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
   host->keepSettingsIn(settings);
   if (keep) {
     host->keepGames(std::move(gameTime), std::make_unique<KeptGames>(keptFolder));
-  } else if (onGameTime) {
+  } else {
     host->useGameTime(std::move(gameTime));
   }
   host->useNarration(std::move(narration));

@@ -61,11 +61,29 @@ void TimingLog::firstFrameShown() const {
                msSinceStart(now), microsecondsBetween(presented, now) / 1000.0, realtimeNow_ns());
 }
 
-void TimingLog::keyTaken(BiosKey key, Clock::time_point arrival) const {
-  if (!enabled_) return;
+void TimingLog::keyArrived() {
+  constexpr std::size_t bufferedKeys = 15;
+  if (enabled_ && keyArrivals_.size() < bufferedKeys) keyArrivals_.push_back(Clock::now());
+}
+
+void TimingLog::keyTaken(BiosKey key) {
+  if (!enabled_ || keyArrivals_.empty()) return;
+  const Clock::time_point arrival = keyArrivals_.front();
+  keyArrivals_.pop_front();
   std::fprintf(stderr, "timing: key %u/%u taken %lld us after it arrived\n", key.charCode, key.scanCode,
                microsecondsBetween(arrival, Clock::now()));
   std::fprintf(stderr, "timing: key arrived %.1f ms after start\n", msSinceStart(arrival));
+}
+
+void TimingLog::sound(Clock::duration lead, Clock::duration leastInHand, std::uint64_t shortSamples,
+                      std::uint64_t droppedSamples, std::uint64_t buffers) const {
+  if (!enabled_ || buffers == 0) return;
+  const auto ms = [](Clock::duration span) { return std::chrono::duration<double, std::milli>(span).count(); };
+  std::fprintf(stderr,
+               "timing: sound %.0f ms behind, %.1f ms in hand at least, %llu samples short, %llu dropped, "
+               "%llu buffers\n",
+               ms(lead), ms(leastInHand), static_cast<unsigned long long>(shortSamples),
+               static_cast<unsigned long long>(droppedSamples), static_cast<unsigned long long>(buffers));
 }
 
 }  // namespace host::sdl

@@ -3,12 +3,15 @@
 // PERIWOXS_SDL_TIMING=1 in the environment it prints, on standard error, the
 // moments of start-up (each step against the wall clock, so a script can set
 // it against the moment it launched the program), the first pictures, the
-// first frame shown, and each key's time from its arrival to the program
-// taking it. Without it every call does nothing.
+// first frame shown, each key's time from its arrival to the program taking
+// it, and at the end what the sound's lead held off. Without it every call
+// does nothing.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <deque>
 
 #include "host/input.h"
 
@@ -38,8 +41,15 @@ class TimingLog {
   void pictureMade();
   // Main thread: the program's first picture is on the screen.
   void firstFrameShown() const;
-  // Program thread: a key taken, with the moment it arrived.
-  void keyTaken(BiosKey key, Clock::time_point arrival) const;
+  // Program thread: a key arrived for the game, which takes the keys in
+  // the order they came (the PC's 15 waiting at the most: one arriving to a
+  // full buffer is dropped, and so is its arrival here).
+  void keyArrived();
+  // Program thread: the game took the oldest key waiting.
+  void keyTaken(BiosKey key);
+  // Main thread: what the sound's device met (AudioOutput::Figures).
+  void sound(Clock::duration lead, Clock::duration leastInHand, std::uint64_t shortSamples,
+             std::uint64_t droppedSamples, std::uint64_t buffers) const;
 
  private:
   double msSinceStart(Clock::time_point at) const;
@@ -49,7 +59,8 @@ class TimingLog {
   // When the first picture came, for the first frame's delay (written by
   // the program thread, read by the main thread).
   std::atomic<Clock::rep> firstPictureAt_{0};
-  int picturesTimed_ = 0;  // program thread
+  int picturesTimed_ = 0;                      // program thread
+  std::deque<Clock::time_point> keyArrivals_;  // program thread
 };
 
 }  // namespace host::sdl

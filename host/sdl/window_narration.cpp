@@ -9,6 +9,14 @@
 
 namespace host::sdl {
 
+bool WindowNarration::waitsBefore(std::string_view step) {
+  for (const std::string_view each : {"askPlayerCount", "player1Turn", "player2Turn", "computerTurn", "announceWinner",
+                                      "gameOverPrompt", "handOff"}) {
+    if (step == each) return true;
+  }
+  return false;
+}
+
 bool WindowNarration::open(const std::string& path, bool append, std::string& error) {
   if (path.empty()) return true;
   // Written as the option table says (in place as it goes, so that a
@@ -34,10 +42,35 @@ void WindowNarration::abandon() {
   file_.abandon();
 }
 
-void WindowNarration::startSpeech(std::function<void(std::string_view)> warn) {
+void WindowNarration::startSpeech(std::function<void(std::string_view)> warn, Speech::Options options) {
   std::lock_guard hold(mutex_);
-  speech_ = std::make_unique<Speech>(std::move(warn));
+  if (speech_) return;
+  speech_ = std::make_unique<Speech>(
+      [this, warn = std::move(warn)](std::string_view line) {
+        {
+          std::lock_guard told(mutex_);
+          writeAside(std::string(line));
+        }
+        if (warn) warn(line);
+      },
+      std::move(options));
   active_ = true;
+}
+
+void WindowNarration::stopSpeech() {
+  std::unique_ptr<Speech> stopped;
+  {
+    std::lock_guard hold(mutex_);
+    stopped = std::move(speech_);
+    if (stopped) speechWasUnavailable_ = stopped->unavailable();
+  }
+  // (Outside the lock: the speech's thread may be telling of a failure.)
+  stopped.reset();
+}
+
+bool WindowNarration::speaking() const {
+  std::lock_guard hold(mutex_);
+  return speech_ != nullptr;
 }
 
 void WindowNarration::narrate(std::string_view message, Urgency urgency) {
@@ -49,7 +82,6 @@ void WindowNarration::narrate(std::string_view message, Urgency urgency) {
 
 void WindowNarration::setStatus(const NarrationStatus& status) {
   prompt_.store(status.prompt);
-  if (!active_) return;
   std::lock_guard hold(mutex_);
   log_.setStatus(status);
 }
@@ -59,7 +91,12 @@ void WindowNarration::answer(NarrationQuery query) {
   std::lock_guard hold(mutex_);
   std::string text;
   switch (query) {
-    case NarrationQuery::repeat: text = log_.repeatAnswer(); break;
+    case NarrationQuery::repeat: {
+      // What the player last heard; without speech, the last message.
+      const std::string heard = speech_ ? speech_->lastHeard() : std::string();
+      text = heard.empty() ? log_.repeatAnswer() : heard;
+      break;
+    }
     case NarrationQuery::where: text = log_.whereAnswer(); break;
     case NarrationQuery::keys:
       text = log_.keysAnswer();
@@ -68,27 +105,48 @@ void WindowNarration::answer(NarrationQuery query) {
   }
   // Written as a message of its own, but not kept as the last one: repeating
   // twice says the game's last message twice.
-  sayAside(text, Speech::Kind::answer);
+  writeAside(text);
+  if (speech_) speech_->say(text, Speech::Kind::answer, query != NarrationQuery::repeat);
+}
+
+void WindowNarration::tell(std::string_view message) {
+  if (!active_) return;
+  std::lock_guard hold(mutex_);
+  writeAside(std::string(message));
+  if (speech_) speech_->say(message, Speech::Kind::answer);
 }
 
 void WindowNarration::padConnection(std::string_view name, bool connected, bool anyConnected) {
-  std::lock_guard hold(mutex_);
-  padConnected_ = anyConnected;
-  if (!active_) return;
+  {
+    std::lock_guard hold(mutex_);
+    padConnected_ = anyConnected;
+  }
   std::string told(connected ? "Game controller connected: " : "Game controller unplugged: ");
-  sayAside(told.append(name).append("."), Speech::Kind::event);
+  told.append(name).append(".");
+  // Its help button is named when it comes.
+  if (connected) told += " The left shoulder button tells what to press.";
+  tell(told);
 }
 
-void WindowNarration::sayAside(const std::string& text, Speech::Kind kind) {
+void WindowNarration::writeAside(const std::string& text) {
   const std::string last = log_.lastMessage();
   log_.write(text);
   log_.restoreLast(last);
-  if (speech_) speech_->say(text, kind);
+}
+
+bool WindowNarration::speechBehind() const {
+  std::lock_guard hold(mutex_);
+  return speech_ && speech_->busy();
+}
+
+bool WindowNarration::speechUnavailable() const {
+  std::lock_guard hold(mutex_);
+  return speech_ ? speech_->unavailable() : speechWasUnavailable_;
 }
 
 bool WindowNarration::close(std::string& error) {
-  speechWasUnavailable_ = speechUnavailable();
-  speech_.reset();
+  stopSpeech();
+  std::lock_guard hold(mutex_);
   if (log_.readerGone()) {
     // Said when it went; nothing more to write.
     std::string ignored;

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The window's narration: the game's messages written to a file or to
 // standard output and spoken through the speech service, and the answers
-// of the query keys (repeat the last message, where the tokens stand and
-// whose turn it is, what can be pressed now).
+// of the query keys (what can be pressed now, where the tokens stand and
+// whose turn it is, what was last heard).
 //
-// Threading: open and startSpeech before the run; narrate and setStatus on
-// the program thread, answer and padConnection on the main thread, prompt
-// on any.
+// Threading: open before the run; narrate and setStatus on the program
+// thread, answer and padConnection on the main thread, prompt on any. The
+// speech's own thread tells of a failure through the file too.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,11 @@ namespace host::sdl {
 
 class WindowNarration {
  public:
+  // While speaking, the game waits before these steps (a turn, a question,
+  // the end) until the player has heard what came before, this long at most.
+  static bool waitsBefore(std::string_view step);
+  static constexpr std::chrono::seconds longestHold{6};
+
   // Opens the file (`path` empty: none; "-": standard output). On failure
   // returns false and sets `error`.
   bool open(const std::string& path, bool append, std::string& error);
@@ -34,22 +40,31 @@ class WindowNarration {
     std::lock_guard hold(mutex_);
     log_.onReaderGone(std::move(tell));
   }
-  // Speaks from now on; `warn` says once when speech is not there.
-  void startSpeech(std::function<void(std::string_view)> warn);
+  // Speaks from now on; `warn` says once when speech is not there or stops
+  // working (the file, if any, says it too).
+  void startSpeech(std::function<void(std::string_view)> warn, Speech::Options options);
+  // Stops speaking (what waits is not said); the file goes on.
+  void stopSpeech();
+  bool speaking() const;
   // Narrating: the query keys are the host's.
   bool active() const { return active_; }
 
   void narrate(std::string_view message, Urgency urgency);
   void setStatus(const NarrationStatus& status);
   Prompt prompt() const { return prompt_.load(); }
-  // Says the answer at once, ahead of what waits to be said. While a game
-  // controller is connected, "what can be pressed" names its buttons too.
+  // Says the answer at once, ahead of what waits to be said; what it cuts
+  // is said again after it. While a game controller is connected, "what
+  // can be pressed" names its buttons too.
   void answer(NarrationQuery query);
+  // Said at once like an answer, and not taken for the game's last message.
+  void tell(std::string_view message);
   // A game controller came or went (main thread): said while narrating.
   void padConnection(std::string_view name, bool connected, bool anyConnected);
 
+  // Events the player has not heard yet are waiting or being said.
+  bool speechBehind() const;
   // Speech was asked for and is not there (said once already).
-  bool speechUnavailable() const { return speech_ ? speech_->unavailable() : speechWasUnavailable_; }
+  bool speechUnavailable() const;
 
   // The run could not start: the file goes as if never opened.
   void abandon();
@@ -57,14 +72,14 @@ class WindowNarration {
   bool close(std::string& error);
 
  private:
-  // Said and written, but not the game's last message (mutex_ held).
-  void sayAside(const std::string& text, Speech::Kind kind);
+  // Written, but not the game's last message (mutex_ held).
+  void writeAside(const std::string& text);
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   OutputFile file_;  // the narration's file or standard output
   NarrationLog log_;
   std::unique_ptr<Speech> speech_;
-  bool active_ = false;
+  std::atomic<bool> active_{false};
   bool padConnected_ = false;
   bool speechWasUnavailable_ = false;  // as it stood when the speech stopped
   std::atomic<Prompt> prompt_{Prompt::wait};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/common/pc_keys.h"
+#include "host/virtual_time/audio_clock.h"
 #include "host/virtual_time/page_digest.h"
 
 namespace host {
@@ -28,7 +29,20 @@ GameTimeRun::GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEv
     : mode_(mode),
       hooks_(std::move(hooks)),
       page_(static_cast<std::size_t>(Frame::width) * Frame::height, 0),
-      run_(runSetup(startTime, std::move(events), resume), *this) {}
+      run_(runSetup(startTime, std::move(events), resume), *this) {
+  soundEnd_ = run_.soundMadeTo();
+}
+
+void GameTimeRun::programStarted() {
+  run_.programStarted();
+  // The new program's sound is counted from its start.
+  soundEnd_ = run_.soundMadeTo();
+}
+
+void GameTimeRun::takeSamples(std::span<const std::int16_t> samples) {
+  soundEnd_ += samples.size();
+  hooks_.play(samples, audio_clock::timeOfSamples(soundEnd_));
+}
 
 void GameTimeRun::setOutputs(Recorder* recorder, LineOut trace, LineOut digests) {
   recorder_ = recorder;
@@ -94,44 +108,40 @@ void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
   }
 }
 
-void GameTimeRun::takeInput(std::vector<ScriptEvent>& events) {
-  live_.clear();
-  if (hooks_.takeLive) hooks_.takeLive(live_);
+void GameTimeRun::input(const LiveEvent& event) {
   if (catchingUp()) {
     // Nothing is shown yet: a close stops the run, nothing else counts.
-    for (const LiveEvent& event : live_) {
-      if (event.kind == LiveEvent::Kind::close) stopWatching_ = true;
-    }
+    if (event.kind == LiveEvent::Kind::close) stopWatching_ = true;
     return;
   }
   if (mode_ == Mode::replay) {
     // Watching: Esc or closing the window stops it; nothing else counts.
-    for (const LiveEvent& event : live_) {
-      const bool esc = event.kind == LiveEvent::Kind::key && parseKeyName("Esc") == event.key;
-      if (event.kind == LiveEvent::Kind::close || esc) stopWatching_ = true;
-    }
+    const bool esc = event.kind == LiveEvent::Kind::key && parseKeyName("Esc") == event.key;
+    if (event.kind == LiveEvent::Kind::close || esc) stopWatching_ = true;
     return;
   }
-  for (const LiveEvent& event : live_) {
-    ScriptEvent taken;
-    switch (event.kind) {
-      case LiveEvent::Kind::key:
-        taken.action = ScriptAction::key;
-        taken.keys.push_back(event.key);
-        break;
-      case LiveEvent::Kind::buttons:
-        taken.action = ScriptAction::mouse;
-        taken.buttons = event.buttons;
-        break;
-      case LiveEvent::Kind::close: taken.action = ScriptAction::close; break;
-    }
-    events.push_back(std::move(taken));
+  ScriptEvent taken;
+  switch (event.kind) {
+    case LiveEvent::Kind::key:
+      taken.action = ScriptAction::key;
+      taken.keys.push_back(event.key);
+      break;
+    case LiveEvent::Kind::buttons:
+      taken.action = ScriptAction::mouse;
+      taken.buttons = event.buttons;
+      break;
+    case LiveEvent::Kind::close: taken.action = ScriptAction::close; break;
   }
+  run_.takeInput(std::move(taken));
 }
 
 void GameTimeRun::advanced(std::uint64_t now_us) {
   run_.bringSoundUp();
-  if (catchingUp()) return;
+  if (catchingUp()) {
+    // (Moved on unheard: the sound handed over next follows from here.)
+    soundEnd_ = run_.soundMadeTo();
+    return;
+  }
   if (mode_ == Mode::continued && !caughtUp_) {
     caughtUp_ = true;
     if (hooks_.caughtUp) hooks_.caughtUp(now_us);

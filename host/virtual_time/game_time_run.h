@@ -5,8 +5,8 @@
 // with it, so that what the game does depends on its input alone and a
 // recording of that input replays the same game in any host.
 //
-//   - live: the input that came since the last call takes effect 1 us into
-//     the next stretch of time, which is when a recording of it replays it;
+//   - live: the input handed over (`input`) takes effect 1 us into the next
+//     stretch of time, which is when a recording of it replays it;
 //     each event goes to the recording as it happens; no wait jumps ahead
 //     and no idle end comes (the next input can come at any moment);
 //   - replay: a recording's events take effect at their times; the person
@@ -51,12 +51,12 @@ class GameTimeRun final : private VirtualRunHost {
  public:
   enum class Mode { live, replay, continued };
   struct Hooks {
-    // Adds the input that came since the last call.
-    std::function<void(std::vector<LiveEvent>&)> takeLive;
     // The game's time is now `now_us`: waits until the real time has caught up.
     std::function<void(std::uint64_t now_us)> pace;
-    // Sound made, in order, to be played.
-    std::function<void(std::span<const std::int16_t>)> play;
+    // Sound made, in order, to be played; `end_us`: the game's time by
+    // which the last of these samples is whole (a host plays each at its
+    // time).
+    std::function<void(std::span<const std::int16_t> samples, std::uint64_t end_us)> play;
     // Continued: the recording is caught up with, the game's time is
     // `now_us`; live from here on.
     std::function<void(std::uint64_t now_us)> caughtUp;
@@ -75,6 +75,11 @@ class GameTimeRun final : private VirtualRunHost {
   // null or empty for none.
   void setOutputs(Recorder* recorder, LineOut trace, LineOut digests);
 
+  // Input as it comes from the person (any time between the program's
+  // calls, in order). Watching a recording, only Esc and a close count: they
+  // stop it.
+  void input(const LiveEvent& event);
+
   std::optional<BiosKey> takeKey();
   std::uint16_t buttons();
   ClockReading clock();
@@ -89,7 +94,7 @@ class GameTimeRun final : private VirtualRunHost {
   std::uint64_t now_us() const { return run_.now_us(); }
   // A program starts in this run (one handed over to in the same process),
   // or ends, its sound going with it.
-  void programStarted() { run_.programStarted(); }
+  void programStarted();
   void programEnded() { run_.programEnded(); }
   // How long the program has waited for input alone (nothing it does shows
   // the time go by meanwhile): a host may then let its real time run ahead.
@@ -107,22 +112,21 @@ class GameTimeRun final : private VirtualRunHost {
   // What the run in virtual time asks of this host.
   void snapshot(const std::string&) override {}  // the headless host's alone
   bool keepsSamples() const override { return hooks_.play && !catchingUp(); }
-  void takeSamples(std::span<const std::int16_t> samples) override { hooks_.play(samples); }
+  void takeSamples(std::span<const std::int16_t> samples) override;
   void tell(std::string_view) override {}
   bool stopRequested() override { return stopWatching_; }
   void fired(const ScriptEvent& event, std::uint64_t at_us) override;
   // Caught up with like a headless replay: a wait jumps to the next event.
   bool inputFromOutside() const override { return !catchingUp(); }
   void stopping(std::uint64_t at_us) override;
-  void takeInput(std::vector<ScriptEvent>& events) override;
   void advanced(std::uint64_t now_us) override;
   void writeLine(const LineOut& out, std::string_view kind, std::string_view detail);
 
   Mode mode_;
   Hooks hooks_;
-  std::vector<LiveEvent> live_;
-  bool stopWatching_ = false;  // replay: Esc or the window closed; continued: closed while catching up
-  bool caughtUp_ = false;      // continued: live from here on
+  bool stopWatching_ = false;   // replay: Esc or the window closed; continued: closed while catching up
+  bool caughtUp_ = false;       // continued: live from here on
+  std::uint64_t soundEnd_ = 0;  // the sample the next sound handed over starts at
 
   std::vector<std::uint8_t> page_;
   std::array<Rgb, 16> palette_{};

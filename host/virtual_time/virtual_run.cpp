@@ -250,13 +250,10 @@ void VirtualRun::throwIfClosing() {
 }
 
 void VirtualRun::advanceTo(std::uint64_t target_us) {
-  if (host_.inputFromOutside()) {
+  if (!input_.empty()) {
+    now_us_ = saturatingAdd(now_us_, 1);
+    for (const ScriptEvent& event : input_) fire(event);
     input_.clear();
-    host_.takeInput(input_);
-    if (!input_.empty()) {
-      now_us_ = saturatingAdd(now_us_, 1);
-      for (const ScriptEvent& event : input_) fire(event);
-    }
   }
   fireDueEvents();
   while (!closePending_ && schedule_.due_us() && *schedule_.due_us() <= target_us) {
@@ -272,6 +269,7 @@ void VirtualRun::fireDueEvents() {
 }
 
 void VirtualRun::fire(const ScriptEvent& event) {
+  if (host_.takes(event, now_us_)) return;
   activity();
   host_.fired(event, now_us_);
   switch (event.action) {

@@ -70,16 +70,16 @@ class VirtualRunHost {
   // An event of the script took effect at `at_us` (a recording of the run
   // keeps its input).
   virtual void fired(const ScriptEvent& /*event*/, std::uint64_t /*at_us*/) {}
+  // An event the host answers itself (a query key while narrating): the
+  // program never sees it and it is no input of the run (not recorded, no
+  // activity), so the run goes on exactly as without it.
+  virtual bool takes(const ScriptEvent& /*event*/, std::uint64_t /*at_us*/) { return false; }
   // The run ends at `at_us` on a stop request, as at a scripted close.
   virtual void stopping(std::uint64_t /*at_us*/) {}
   // Whether input may also come from outside the script at any moment (a
-  // person playing): then no wait jumps ahead and no idle end comes, as
-  // either would need to know when the next input comes.
+  // person playing, VirtualRun::takeInput): then no wait jumps ahead and no
+  // idle end comes, as either would need to know when the next input comes.
   virtual bool inputFromOutside() const { return false; }
-  // The input from outside that came since the last call, in order: it
-  // takes effect 1 us into the stretch of time about to pass, which is when
-  // a recording of it, replayed as a script, fires it.
-  virtual void takeInput(std::vector<ScriptEvent>& /*events*/) {}
   // Virtual time has moved on to `now_us` (a host that a person watches
   // keeps pace with it there).
   virtual void advanced(std::uint64_t /*now_us*/) {}
@@ -127,6 +127,11 @@ class VirtualRun {
   // input comes. 0 when it does anything else.
   std::uint64_t awaitingInputOnlyFor_us() const;
 
+  // Input from outside the script (a person playing), in order as it came:
+  // it takes effect 1 us into the next stretch of time, which is when a
+  // recording of it, replayed as a script, fires it.
+  void takeInput(ScriptEvent event) { input_.push_back(std::move(event)); }
+
   // The host's calls, as the program makes them. Each may end the run by
   // throwing CloseRequested.
   std::optional<BiosKey> takeKey();
@@ -144,6 +149,9 @@ class VirtualRun {
   std::uint64_t programStart_us() const { return programStart_us_; }
   // Makes the sound up to now, for the host or before the program changes it.
   void bringSoundUp();
+  // The sample (counted from the start of the run's time) up to which the
+  // sound has been made or moved on.
+  std::uint64_t soundMadeTo() const { return firstSample_ + samplesDone_; }
 
   // The program wrote a line of its trace: it is not waiting.
   void traced();
@@ -188,7 +196,7 @@ class VirtualRun {
 
   ScriptSchedule schedule_;
   bool closePending_ = false;
-  std::vector<ScriptEvent> input_;  // from outside, taken at each stretch of time
+  std::vector<ScriptEvent> input_;  // from outside, fired at the next stretch of time
 
   KeyBuffer<> keys_;
   ButtonLatch buttons_;

@@ -51,12 +51,8 @@ void PlayedWebHost::narrate(std::string_view message, Urgency urgency) {
 
 void PlayedWebHost::startRun(bool watch) {
   GameTimeRun::Hooks hooks;
-  hooks.takeLive = [this](std::vector<LiveEvent>& events) {
-    events.insert(events.end(), live_.begin(), live_.end());
-    live_.clear();
-  };
   hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
-  hooks.play = [this](std::span<const std::int16_t> samples) { play(samples); };
+  hooks.play = [this](std::span<const std::int16_t> samples, std::uint64_t) { play(samples); };
   // A continued game is shown, heard and paced from where it stopped.
   hooks.caughtUp = [this](std::uint64_t now_us) {
     zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / usPerMs;
@@ -95,7 +91,7 @@ void PlayedWebHost::startRun(bool watch) {
   }
   run_->setOutputs(recorder_.get(), nullptr, nullptr);
 
-  live_.clear();
+  inputWaiting_ = false;
   held_ = 0;
   sound_.clear();
   zero_ms_ = emscripten_get_now();
@@ -132,13 +128,7 @@ void PlayedWebHost::recordEvent(std::string_view kind, std::string_view detail) 
 // --- input ---
 
 void PlayedWebHost::typed(std::span<const BiosKey> strokes) {
-  for (const BiosKey stroke : strokes) {
-    LiveEvent event;
-    event.kind = LiveEvent::Kind::key;
-    event.key = stroke;
-    live_.push_back(event);
-  }
-  if (!strokes.empty()) periwoxs_page_input();
+  for (const BiosKey stroke : strokes) give(LiveEvent{LiveEvent::Kind::key, stroke, 0});
 }
 
 void PlayedWebHost::buttonDown(std::uint16_t bit) { holdButtons(static_cast<std::uint16_t>(held_ | bit)); }
@@ -148,13 +138,20 @@ void PlayedWebHost::buttonUp(std::uint16_t bit) { holdButtons(static_cast<std::u
 void PlayedWebHost::holdButtons(std::uint16_t held) {
   if (held == held_) return;
   held_ = held;
-  live_.push_back(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held_});
+  give(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held_});
+}
+
+void PlayedWebHost::give(const LiveEvent& event) {
+  run_->input(event);
+  inputWaiting_ = true;
   periwoxs_page_input();
 }
 
 // --- pacing ---
 
 void PlayedWebHost::paceTo(std::uint64_t now_us) {
+  // What came before is the run's now.
+  inputWaiting_ = false;
   const double now_ms = emscripten_get_now();
   double due_ms = zero_ms_ + static_cast<double>(now_us) / usPerMs;
   if (now_ms > due_ms + mostBehind_ms) {
@@ -179,7 +176,7 @@ void PlayedWebHost::paceTo(std::uint64_t now_us) {
   // reports, which still come every few ms while it plays.
   double left_ms = due_ms - now_ms;
   if (left_ms < 1) maybeYield();
-  while (left_ms >= 1 && live_.empty()) {
+  while (left_ms >= 1 && !inputWaiting_) {
     wait(left_ms, hidden() ? WakeOn::inputOrSound : WakeOn::input);
     left_ms = due_ms - emscripten_get_now();
   }

@@ -58,6 +58,8 @@ class PlayedWebHost final : public WebHost {
   void typed(std::span<const BiosKey> strokes) override;
   // The buttons held from now on, when they changed.
   void holdButtons(std::uint16_t held);
+  // Input for the run; a wait for input ends.
+  void give(const LiveEvent& event);
 
   // A new run from the start: the game's time at 0; played, the time of
   // day now and a new recording; watched, the recording's.
@@ -74,8 +76,8 @@ class PlayedWebHost final : public WebHost {
   bool watching_ = false;
   bool continuing_ = false;  // the first run goes on with the page's kept game
 
-  // The input that came since the run last took it.
-  std::vector<LiveEvent> live_;
+  // Input came that the run takes at its next stretch of time.
+  bool inputWaiting_ = false;
   std::uint16_t held_ = 0;
 
   // The page time (ms) the game's time 0 stands for.

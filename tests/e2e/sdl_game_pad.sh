@@ -53,7 +53,7 @@ expect "Press any key to go on."
 pad press a
 expect "1 or 2 players?"
 pad press b
-expect "2 players: player 1 and player 2 take turns."
+expect "2 players, player 1 and player 2."
 
 # Query keys and buttons while a die rolls: answered, and the die goes on.
 expect "The die is rolling. Press any key to stop it."
@@ -85,7 +85,7 @@ while :; do
   [ $rolls -lt 400 ] || fail "no winner after 400 rolls"
   # The next die, or the winner.
   for _ in $(seq 1000); do
-    next=$(tail -n +"$((seen + 1))" "$narration" | grep -n -E -m1 "Press any key to stop it\.|is visiting Quilloby")
+    next=$(tail -n +"$((seen + 1))" "$narration" | grep -n -E -m1 "'s turn, on |is visiting Quilloby")
     [ -n "$next" ] && break
     sleep 0.02
   done
@@ -99,7 +99,8 @@ expect "A new game. Both tokens are in the start area."
 expect "The die is rolling. Press any key to stop it."
 pad press b
 expect "Player 1 gives up."
-expect "Game over. Play again? Press Y or N."
+expect "Game over."
+expect "Play again? Press Y or N."
 pad press b
 expect "Goodbye. CREDIT.EXE follows."
 expect "Thank you for playing. Press any key."
@@ -115,24 +116,24 @@ finish 20
 # Every move told follows from the roll and from where the token stood.
 awk '
   function fail(why) { printf "FAIL: line %d: %s: %s\n", NR, why, $0; bad = 1; exit 1 }
-  function square(text) { return text == "the start area" ? 0 : substr(text, 8) + 0 }
-  function who(text) { return index(text, "Player 1") == 1 || index(text, "player 1") ? 1 : 2 }
+  function square(text) { return text == "start" ? 0 : text + 0 }
+  function who(text) { return index(text, "Player 1") == 1 ? 1 : 2 }
   /^A new game\./ { at[1] = 0; at[2] = 0 }
-  / rolled [0-9]+\.$/ { token = who($0); die = $NF + 0; moves++ }
-  / moves from .* to .*\.$/ {
-    match($0, / moves from .* to /); from = square(substr($0, RSTART + 12, RLENGTH - 16))
-    to = square(substr($0, RSTART + RLENGTH, length($0) - RSTART - RLENGTH))
-    if (who($0) != token) fail("another token moves than rolled")
+  / rolled [0-9]+: / {
+    token = who($0); moves++
+    match($0, / rolled [0-9]+: /); die = substr($0, RSTART + 8, RLENGTH - 10) + 0
+    n = split(substr($0, RSTART + RLENGTH), w, " ")
+    from = square(w[1]); to = w[3]; sub(/[.,]$/, "", to)
     if (from != at[token]) fail("the token was on " at[token])
     if (to != from + die) fail("the roll was " die)
-    at[token] = to
+    at[token] = n > 3 ? substr(w[n], 1, length(w[n]) - 1) + 0 : to + 0
   }
-  /climbs from square|slides down from square/ {
-    n = split($0, w, " "); if (w[n - 3] + 0 != at[token]) fail("the token was on " at[token])
-    at[token] = w[n] + 0
+  / rolled [0-9]+ but needs / {
+    token = who($0); moves++
+    match($0, / rolled [0-9]+ /); die = substr($0, RSTART + 8, RLENGTH - 9) + 0
+    if (at[token] + die <= 100) fail("a roll of " die " was refused from " at[token])
   }
-  / stays on / { if (at[token] + die <= 100) fail("a roll of " die " was refused from " at[token]) }
-  / is visiting Quilloby/ { if (at[who($0)] != 100) fail("the winner is on " at[who($0)]) ; won = 1 }
+  / has won and is visiting Quilloby/ { if (at[who($0)] != 100) fail("the winner is on " at[who($0)]) ; won = 1 }
   END { if (!bad && (!won || moves < 10)) { print "FAIL: no whole game told (" moves " rolls)"; exit 1 } }
 ' "$narration" || fail "the window told moves that do not follow"
 echo "PASS: a whole game and the companion by controller alone, $rolls rolls"

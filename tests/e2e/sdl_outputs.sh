@@ -13,11 +13,13 @@ for program in periwoxs CREDIT.EXE; do
   grep -qF "/nonexistent-folder/x.wav" "$WORK/refused.txt" || fail "$program: the message does not name the file"
 done
 
-# A file-size limit for the game and, through the hand-off, its companion.
+# A file-size limit for the game and, through the hand-off, its companion
+# (2 KB; their standard error goes to the test's file through a pipe, out of
+# the limit's reach).
 cat >limited <<'SCRIPT'
-#!/bin/sh
-ulimit -f 4
-exec ./periwoxs "$@"
+#!/bin/bash
+set -o pipefail
+(ulimit -f 2; exec ./periwoxs "$@") 2>&1 | cat >&2
 SCRIPT
 chmod +x limited
 start limited --wav sound.wav

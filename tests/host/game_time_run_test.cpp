@@ -50,8 +50,9 @@ std::string clockText(const host::ClockReading& clock) {
 TEST(GameTimeRun, ARecordingReplaysHeadlessToTheSameCalls) {
   const ScratchFolder folder("game_time_run");
   const std::string path = (folder / "game.rec").string();
-  // Live input as it comes between the program's calls: at the nth stretch
-  // of time.
+  // Live input as it comes between the program's calls: handed over as the
+  // nth stretch of time ends (the host waits there), it takes effect in the
+  // next.
   struct Arrival {
     int stretch;
     std::vector<LiveEvent> events;
@@ -80,14 +81,16 @@ TEST(GameTimeRun, ARecordingReplaysHeadlessToTheSameCalls) {
     int stretch = 0;
     std::size_t next = 0;
     host::GameTimeRun::Hooks hooks;
-    hooks.takeLive = [&](std::vector<LiveEvent>& events) {
+    host::GameTimeRun* running = nullptr;
+    hooks.pace = [&](std::uint64_t) {
       if (next < arrivals.size() && arrivals[next].stretch == stretch) {
-        events = arrivals[next].events;
+        for (const LiveEvent& event : arrivals[next].events) running->input(event);
         ++next;
       }
       ++stretch;
     };
     host::GameTimeRun run(host::GameTimeRun::Mode::live, header.startTime, {}, {}, hooks);
+    running = &run;
     run.setOutputs(&recorder, nullptr, nullptr);
     std::function<std::string()> takeKey = [&] { return keyText(run.takeKey()); };
     std::function<std::string()> buttons = [&] { return buttonsText(run.buttons()); };
@@ -134,10 +137,13 @@ TEST(GameTimeRun, ALiveRunWaitsForInputAsLongAsItTakes) {
   std::uint64_t stretches = 0;
   const std::uint64_t keyAt = 700'000;  // about 11.7 minutes of polls
   host::GameTimeRun::Hooks hooks;
-  hooks.takeLive = [&](std::vector<LiveEvent>& events) {
-    if (++stretches == keyAt) events.push_back(LiveEvent{LiveEvent::Kind::key, *host::parseKeyName("a"), 0});
+  host::GameTimeRun* running = nullptr;
+  // Handed over as the stretch before the key's ends.
+  hooks.pace = [&](std::uint64_t) {
+    if (++stretches == keyAt - 1) running->input(LiveEvent{LiveEvent::Kind::key, *host::parseKeyName("a"), 0});
   };
   host::GameTimeRun run(host::GameTimeRun::Mode::live, host::ClockReading{12, 0, 0, 0}, {}, {}, hooks);
+  running = &run;
   std::optional<host::BiosKey> key;
   std::uint64_t polls = 0;
   while (!key && polls < 2 * keyAt) {

@@ -64,7 +64,7 @@ export async function screenReader(t) {
     t.check(tree.narration?.role === 'log' && tree.narration.live === 'polite',
             'the narration is a polite live region: ' + JSON.stringify(tree.narration));
     t.check(tree.answers?.live === 'assertive', 'the answers cut in: ' + JSON.stringify(tree.answers));
-    t.check(lines(tree.narration?.text || '').includes("Off to Periwox's House."),
+    t.check(lines(tree.narration?.text || '').includes("Off to Periwox's House, by KoRu Software."),
             'the title is told: ' + JSON.stringify(tree.narration?.text));
     t.check(tree['game status']?.text.startsWith('The title.\nAny key ends the title.'),
             'the status at the title: ' + JSON.stringify(tree['game status']?.text));
@@ -78,7 +78,7 @@ export async function screenReader(t) {
     if (!(await promptIs(t, page, Prompt.die, "player 1's die"))) return;
     tree = await regions(page);
     const told = lines(tree.narration.text);
-    t.check(told.includes('2 players: player 1 and player 2 take turns.') && told.at(-1).startsWith('The die is rolling'),
+    t.check(told.includes('2 players, player 1 and player 2.') && told.at(-1).startsWith('The die is rolling'),
             'the narration follows the game: ' + JSON.stringify(told.slice(-4)));
     t.check(tree['game status'].text.includes("Player 1 is in the start area, player 2 is in the start area. Player 1's turn.") &&
             tree['game status'].text.includes('F2'),
@@ -104,9 +104,9 @@ export async function screenReader(t) {
                       window.periwoxs.trace.some((line) => line.split('\t')[1] === 'rollPlayer2Die'), null,
                       "player 2's die"))) return;
     tree = await regions(page);
-    const rolled = lines(tree.narration.text).find((line) => /^Player 1 rolled [1-6]\.$/.test(line));
-    const moved = lines(tree.narration.text).find((line) => line.startsWith('Player 1 moves from the start area'));
-    t.check(rolled && moved && moved.endsWith(`square ${rolled.match(/rolled ([1-6])/)[1]}.`),
+    const moved = lines(tree.narration.text).map((line) => line.match(/^Player 1 rolled ([1-6]): start to ([1-6])[.,]/))
+      .find((match) => match);
+    t.check(moved && moved[1] === moved[2],
             "player 1's roll and move are told: " + JSON.stringify(lines(tree.narration.text).slice(-6)));
     t.check(!lines(tree.narration.text).slice(0, -1).includes('The die is rolling. Press any key to stop it.'),
             'the stale "die is rolling" hint leaves the region');
@@ -212,7 +212,7 @@ export async function padGame(t) {
     await page.screenshot({ path: '/tmp/periwoxs-web-pad.png' });
     await press(Pad.a);
     if (!(await promptIs(t, page, Prompt.die, "A chose one player: player 1's die"))) return;
-    t.check((await page.evaluate(() => window.periwoxs.narration)).includes('1 player: you are player 1, against the computer.'),
+    t.check((await page.evaluate(() => window.periwoxs.narration)).includes('1 player: you are player 1.'),
             'one player against the computer');
     await press(Pad.x);  // while narrating: the last message again
     const answered = await until(t, page, () => document.getElementById('answers').lastElementChild?.textContent ===

@@ -1,103 +1,51 @@
 // SPDX-License-Identifier: MIT
-// Without an audio device the sound runs on a clock of its own: one warning,
-// the player keeps moving, the audio lock holds it off, and a recording gets
-// the samples. With one (SDL's timer-driven stand-in device), an idle sound
-// lets the device thread rest, keeping the pace, until the lock wakes it.
+// The window's sound: the device plays each sample a steady lead after it is
+// due (a sound starting afresh waits for its time, a playing one runs on
+// sample after sample, one far behind catches up), rests while the game is
+// quiet and wakes for the next sound.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "host/sdl/audio_output.h"
-#include "host/sdl/sample_ring.h"
 
 namespace host::sdl {
 namespace {
 
 using namespace std::chrono_literals;
+using Clock = PlaybackSchedule::Clock;
 
-class CountingSource : public AudioSource {
- public:
-  std::atomic<std::uint64_t> rendered{0};
-  std::atomic<std::uint64_t> advanced{0};
-  void render(std::span<std::int16_t> out) override {
-    for (std::int16_t& sample : out) sample = 1234;
-    rendered += out.size();
+constexpr std::size_t samplesPerMs = PlaybackSchedule::sampleRate / 1000;
+
+TEST(PlaybackSchedule, EachBufferPlaysTheSoundALeadAfterItsTime) {
+  const Clock::time_point now = Clock::now();
+  struct Step {
+    const char* what;
+    Clock::duration firstDueFromNow;  // of the oldest sample waiting
+    std::size_t waiting;
+    PlaybackSchedule::Buffer expected;  // of 480 samples (10 ms), with a 40 ms lead
+  };
+  // One schedule through all the steps, in order: each follows the one before.
+  const Step steps[] = {
+      {"a sound starting afresh, due 35 ms ago, waits its last 5 ms", -35ms, 1000, {0, 5 * samplesPerMs, 240}},
+      {"playing, the samples follow on, whenever they are due", -20ms, 760, {0, 0, 480}},
+      {"ahead of its time while playing: no pause, and then short", +30ms, 280, {0, 0, 280}},
+      {"run dry: what comes next starts at its time again", -38ms, 480, {0, 2 * samplesPerMs, 384}},
+      {"a little behind is played at once", -90ms, 96, {0, 0, 96}},
+      {"far behind: what is due before the playhead goes", -200ms, 9600, {160 * samplesPerMs, 0, 480}},
+      {"nothing waits: the buffer is short", 0ms, 0, {0, 0, 0}},
+  };
+  PlaybackSchedule schedule(40ms);
+  for (const Step& step : steps) {
+    const PlaybackSchedule::Buffer got = schedule.next(now, 480, step.waiting, now + step.firstDueFromNow);
+    EXPECT_EQ(got.drop, step.expected.drop) << step.what;
+    EXPECT_EQ(got.silenceFirst, step.expected.silenceFirst) << step.what;
+    EXPECT_EQ(got.take, step.expected.take) << step.what;
   }
-  void advance(std::uint64_t frames) override { advanced += frames; }
-  void setLog(SoundLog*) override {}
-  SampleSpan tickLength() const override { return {}; }
-};
-
-// Waits (bounded) until `done` holds, letting buffers go by.
-template <typename Condition>
-bool awaitBuffers(AudioOutput& output, Condition done) {
-  for (int i = 0; i < 5000 && !done(); ++i) output.awaitBuffer();
-  return done();
 }
-
-TEST(SdlSilentAudio, RunsTheSoundOnItsOwnClockUnderTheAudioLock) {
-  std::vector<std::string> warnings;
-  CountingSource source;
-  AudioOutput output(OutputLevel{}, nullptr, "no sound card",
-                     [&](std::string_view line) { warnings.emplace_back(line); });
-  output.open();
-  output.attach(source);
-  ASSERT_EQ(warnings, (std::vector<std::string>{"no audio device: no sound card; playing silently"}));
-
-  ASSERT_TRUE(awaitBuffers(output, [&] { return source.advanced > 0; }));
-  EXPECT_EQ(source.rendered, 0u);  // nobody hears it: nothing is synthesised
-
-  output.lock();
-  const std::uint64_t held = source.advanced;
-  std::this_thread::sleep_for(30ms);
-  EXPECT_EQ(source.advanced, held);
-  output.unlock();
-  ASSERT_TRUE(awaitBuffers(output, [&] { return source.advanced > held; }));
-
-  output.close();
-  const std::uint64_t closed = source.advanced;
-  std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(source.advanced, closed);
-}
-
-TEST(SdlSilentAudio, ARecordingGetsTheSamplesBeforeTheLevel) {
-  SampleRing ring(1 << 16);
-  CountingSource source;
-  AudioOutput output(OutputLevel{0, true}, &ring, "none", [](std::string_view) {});
-  output.attach(source);  // before the output opens, as the program's start may come first
-  output.open();
-  ASSERT_TRUE(awaitBuffers(output, [&] { return source.rendered >= 480; }));
-  output.close();
-  std::vector<std::int16_t> samples(1 << 16);
-  const std::size_t got = ring.read(samples);
-  EXPECT_EQ(got, source.rendered.load());
-  EXPECT_EQ(samples[0], 1234);
-  EXPECT_EQ(samples[got - 1], 1234);
-  EXPECT_EQ(source.advanced, 0u);
-}
-
-// A source that says whether it is idle, and counts what it is asked for.
-class IdleSource : public AudioSource {
- public:
-  std::atomic<bool> idleNow{true};
-  std::atomic<std::uint64_t> renderCalls{0};
-  std::atomic<std::uint64_t> samples{0};  // rendered or advanced
-  void render(std::span<std::int16_t> out) override {
-    std::fill(out.begin(), out.end(), std::int16_t{0});
-    ++renderCalls;
-    samples += out.size();
-  }
-  void advance(std::uint64_t frames) override { samples += frames; }
-  void setLog(SoundLog*) override {}
-  SampleSpan tickLength() const override { return {}; }
-  bool idle() const override { return idleNow; }
-};
 
 class SdlAudioDevice : public ::testing::Test {
  protected:
@@ -108,70 +56,42 @@ class SdlAudioDevice : public ::testing::Test {
   void TearDown() override { SDL_QuitSubSystem(SDL_INIT_AUDIO); }
 };
 
-TEST_F(SdlAudioDevice, AnIdleSoundRestsTheDeviceThreadKeepingThePaceAndTheLockWakesIt) {
-  IdleSource source;
-  std::vector<std::string> warnings;
-  AudioOutput output(OutputLevel{}, nullptr, "", [&](std::string_view line) { warnings.emplace_back(line); });
-  const auto started = std::chrono::steady_clock::now();
-  output.attach(source);
-  output.open();
-  ASSERT_TRUE(warnings.empty()) << warnings.front();
-  std::this_thread::sleep_for(800ms);
-
-  // A buffer every 10.7 ms would be 75 of them; resting, a handful.
-  EXPECT_LT(source.renderCalls, 30u);
-  // The time rested still passed for the sound.
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const auto expected = static_cast<std::uint64_t>(elapsed * AudioSource::sampleRate);
-  EXPECT_GT(source.samples, expected * 7 / 10);
-  EXPECT_LT(source.samples, expected + AudioSource::sampleRate / 5);
-
-  // Taking the lock does not wait out a rest (each lasts up to 100 ms).
-  std::vector<double> waits;
-  for (int i = 0; i < 5; ++i) {
-    std::this_thread::sleep_for(150ms);
-    const auto before = std::chrono::steady_clock::now();
-    output.lock();
-    waits.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - before).count());
-    output.unlock();
-  }
-  std::sort(waits.begin(), waits.end());
-  EXPECT_LT(waits[2], 50.0);
-
-  // What the program changes under the lock lands at the moment it does so,
-  // not back at the start of a rest: the time rested so far has passed.
-  std::this_thread::sleep_for(150ms);
-  output.lock();
-  const double lockedAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const auto soundAt = static_cast<double>(source.samples.load()) / AudioSource::sampleRate;
-  output.unlock();
-  // (The device runs a few buffers ahead of the wall clock, never behind.)
-  EXPECT_GT(soundAt, lockedAt - 0.02);
-  EXPECT_LT(soundAt, lockedAt + 0.08);
-
-  // A sound that is not idle gets every buffer again.
-  source.idleNow = false;
-  const std::uint64_t callsBefore = source.renderCalls;
-  std::this_thread::sleep_for(300ms);
-  EXPECT_GT(source.renderCalls - callsBefore, 10u);
-  output.close();
+// Waits (bounded) until the device has asked for more than `count` buffers.
+bool buffersPass(AudioOutput& output, std::uint64_t count) {
+  for (int i = 0; i < 200 && output.figures().buffers <= count; ++i) std::this_thread::sleep_for(5ms);
+  return output.figures().buffers > count;
 }
 
-TEST_F(SdlAudioDevice, ARecordingGetsTheSilenceOfTheRests) {
-  SampleRing ring(1 << 18);
-  IdleSource source;
-  AudioOutput output(OutputLevel{}, &ring, "", [](std::string_view) {});
-  const auto started = std::chrono::steady_clock::now();
-  output.attach(source);
+TEST_F(SdlAudioDevice, RestsWhileTheGameIsQuietAndWakesForTheNextSound) {
+  std::vector<std::string> warnings;
+  AudioOutput output(OutputLevel{}, [&](std::string_view line) { warnings.emplace_back(line); });
   output.open();
-  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(warnings.empty()) << warnings.front();
+  ASSERT_TRUE(output.playing());
+  EXPECT_GE(output.figures().lead, 40ms);
+
+  // Nothing sounds yet: a few buffers, then the device thread rests (a
+  // buffer every 10 ms would be 30 of them).
+  std::this_thread::sleep_for(300ms);
+  const std::uint64_t rested = output.figures().buffers;
+  EXPECT_LT(rested, 15u);
+
+  // A sound wakes it: its samples are played.
+  const std::vector<std::int16_t> tone(100 * samplesPerMs, 1000);
+  output.play(tone, Clock::now() + 100ms);
+  ASSERT_TRUE(buffersPass(output, rested + 5));
+
+  // Silence after it is played as such for a while; then, told that no sound
+  // comes, the device plays what it has and rests again.
+  const std::vector<std::int16_t> silence(50 * samplesPerMs, 0);
+  output.play(silence, Clock::now() + 150ms);
+  output.rest();
+  std::this_thread::sleep_for(400ms);
+  const std::uint64_t restedAgain = output.figures().buffers;
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LE(output.figures().buffers, restedAgain + 1);
   output.close();
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::vector<std::int16_t> recorded(1 << 18);
-  const std::size_t got = ring.read(recorded);
-  EXPECT_EQ(got, source.samples.load());
-  EXPECT_GT(got, static_cast<std::size_t>(elapsed * AudioSource::sampleRate * 0.7));
-  EXPECT_EQ(ring.lost(), 0u);
+  output.close();  // idempotent
 }
 
 }  // namespace

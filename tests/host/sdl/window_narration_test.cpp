@@ -48,7 +48,7 @@ TEST(WindowNarrationTest, AnswersAreWrittenButTheLastMessageStaysTheGames) {
             "Player 1's turn.\n"
             "Player 1's turn.\n"
             "A key stops the die.\n"
-            "Game controller connected: Pad.\n"
+            "Game controller connected: Pad. The left shoulder button tells what to press.\n"
             "A key stops the die. " +
                 padHelp(Prompt::die) +
                 "\n"
