@@ -121,11 +121,9 @@ async function openPage(query, viewport = { width: 800, height: 600, hasTouch: t
   page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
-  // Each page starts with no game kept by the one before (which would be
-  // offered to continue).
-  const session = await page.createCDPSession();
-  await session.send('Storage.clearDataForOrigin', { origin: at, storageTypes: 'local_storage' });
-  await session.detach();
+  // Every load starts with no game kept by a page before (which would be
+  // offered to continue first).
+  await page.evaluateOnNewDocument(() => localStorage.removeItem('periwoxs.kept'));
   await page.goto(at + '/index.html' + query);
   return page;
 }

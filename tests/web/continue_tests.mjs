@@ -49,7 +49,13 @@ async function continueAfter(t, page, answer, what, before) {
 
 export async function reloadAndDiscard(t) {
   console.log('a game kept in the browser: reloaded, discarded, continued');
-  let page = await t.openPage('?speed=500', { width: 1280, height: 800 });
+  // A page of its own, whose loads keep what the one before kept.
+  let page = await t.browser.newPage();
+  page.on('pageerror', (error) => t.check(false, 'no script error on the page: ' + error.message));
+  await page.setViewport({ width: 1280, height: 800 });
+  const session = await page.createCDPSession();
+  await session.send('Storage.clearDataForOrigin', { origin: t.origin, storageTypes: 'local_storage' });
+  await page.goto(t.origin + '/index.html?speed=500');
   try {
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'title', null, 10000, 'the title'))) return;
     await page.keyboard.press('Space');
@@ -73,7 +79,6 @@ export async function reloadAndDiscard(t) {
     if (!(await entered(t, page, ['rollComputerDie'], 2, "the computer's second die"))) return;
     const beforeDiscard = await shown(page);
     // Frozen in the background, then discarded: the tab opened again loads the page anew.
-    const session = await page.createCDPSession();
     await session.send('Page.setWebLifecycleState', { state: 'frozen' });
     await t.sleep(200);
     const url = page.url();
