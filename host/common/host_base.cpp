@@ -13,6 +13,13 @@ void HostBase::warn(std::string_view line) {
   std::fflush(stderr);
 }
 
+#ifdef __EMSCRIPTEN__
+// The web page reads its files from the page, not from folders: none to name
+// (and no file system library in the page's code).
+std::string HostBase::currentFolder() { return {}; }
+
+std::string HostBase::programFolder() { return {}; }
+#else
 std::string HostBase::currentFolder() {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::current_path(error);
@@ -24,6 +31,7 @@ std::string HostBase::programFolder() {
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::string() : program.parent_path().string();
 }
+#endif
 
 Ending HostBase::runGuarded(const std::function<Ending()>& program) {
   try {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <utility>
 
 #include "host/web/page_calls.h"
@@ -18,10 +19,9 @@ constexpr double usPerMs = 1000;
 // hidden) carries on from where it is instead of rushing to catch up.
 constexpr double mostBehind_ms = 100;
 // A program that has waited for a key alone this long lets the real time
-// run ahead: each of its polls waits for input, or this long.
+// run ahead: its next poll waits for input, however long (an idle page
+// runs no timer).
 constexpr std::uint64_t longWait_us = 200'000;
-constexpr double longWaitPoll_ms = 50;
-constexpr double hiddenLongWaitPoll_ms = 250;
 // Sound is handed to the page at each wait (with the page time its first
 // sample is due), and in between once this much has been made at once (a
 // long pass): such a piece follows the one before it.
@@ -164,7 +164,7 @@ void PlayedWebHost::paceTo(std::uint64_t now_us) {
     // Nothing the program does shows the time go by until input comes: the
     // page waits for it, and the game's time carries on from the end of the
     // wait, neither behind nor ahead.
-    wait(hidden() ? hiddenLongWaitPoll_ms : longWaitPoll_ms, WakeOn::input);
+    wait(std::numeric_limits<double>::infinity(), WakeOn::input);
     zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / usPerMs;
     return;
   }

@@ -14,6 +14,7 @@
 // A recording given to the page's replay button replays to the headless
 // host's trace and page digests; the played run's own recording, saved with
 // "save this game", replays headless and on the page to its trace and digests.
+import { AsyncLocalStorage } from 'node:async_hooks';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -44,7 +45,7 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-web-scratch-'));
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                 '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
-function serve(root, urlPath, res, change) {
+function serve(root, urlPath, res, change, headers = {}, sent = null) {
   const file = path.normalize(path.join(root, urlPath));
   if (!file.startsWith(root + path.sep)) {
     res.writeHead(403).end();
@@ -56,13 +57,17 @@ function serve(root, urlPath, res, change) {
       return;
     }
     const body = change ? change(urlPath.slice(1), data) : data;
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain' }).end(body);
+    if (sent) sent.set(urlPath, (sent.get(urlPath) || 0) + 1);
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'text/plain', ...headers }).end(body);
   });
 }
 // A server of the site at /, with the replay scripts at /cases/ and the
 // scripts a case writes at /scratch/. `change` (name, bytes) => bytes stands
-// for another build of the site.
-async function startServer(change = null) {
+// for another build of the site. `maxAge_s`: the site's files may be kept
+// that long by the browser's HTTP cache, as most static hosts allow.
+async function startServer(change = null, { maxAge_s = 0 } = {}) {
+  const headers = maxAge_s > 0 ? { 'Cache-Control': 'max-age=' + maxAge_s } : {};
+  const sent = new Map();  // how often each file of the site was sent
   const server = http.createServer((req, res) => {
     const { pathname } = new URL(req.url, 'http://localhost');
     const name = decodeURIComponent(pathname);
@@ -71,13 +76,14 @@ async function startServer(change = null) {
     else if (name === '/checked/service_worker.js') res.writeHead(404).end();
     else if (/^\/checked\/periwoxs\.(js|wasm)$/.test(name)) serve(checkedDir, name.slice('/checked'.length), res);
     else if (name.startsWith('/checked/')) serve(path.resolve(siteDir), name.slice('/checked'.length), res);
-    else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change);
+    else serve(path.resolve(siteDir), name === '/' ? '/index.html' : name, res, server.change, headers, sent);
   });
   server.change = change;
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
     setChange: (next) => (server.change = next),
+    sent,
     close: () => {
       server.closeAllConnections();
       return new Promise((resolve) => server.close(resolve));
@@ -96,14 +102,30 @@ const everyCallYields = () => {
   performance.now = () => now() + (ahead += 100);
 };
 
-const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: chromiumPath(),
-  headless: true,
-  userDataDir,
-  // Scripted runs start their audio graph without a gesture.
-  args: [...chromiumArgs(), '--autoplay-policy=no-user-gesture-required'],
-});
+// The groups of tests run side by side, each in a browser of its own (its
+// own tabs to bring to the front, its own storage and service workers); what
+// a group prints is kept and printed whole when it ends.
+const userDataDirs = [];
+async function launchBrowser() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'periwoxs-chromium-'));
+  userDataDirs.push(userDataDir);
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    userDataDir,
+    // Scripted runs start their audio graph without a gesture.
+    args: [...chromiumArgs(), '--autoplay-policy=no-user-gesture-required'],
+  });
+}
+const browser = await launchBrowser();
+const lane = new AsyncLocalStorage();
+const laneBrowser = () => lane.getStore()?.browser ?? browser;
+const printLine = console.log;
+console.log = (...args) => {
+  const store = lane.getStore();
+  if (store) store.lines.push(args.join(' '));
+  else printLine(...args);
+};
 
 let failures = 0;
 function check(condition, what) {
@@ -117,7 +139,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // `before` runs in the page before any of its own scripts.
 async function openPage(query, viewport = { width: 800, height: 600, hasTouch: true }, at = origin, before = null) {
-  const page = await browser.newPage();
+  const page = await laneBrowser().newPage();
   page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
@@ -256,12 +278,14 @@ async function scriptedCase(caseName, { checkSound, at = origin, before = null }
     console.log(`  ${expected.length} samples of the WAV compared`);
     check(differ < 0, `${caseName}: the samples fed equal the headless WAV` +
                       (differ >= 0 ? ` (the first difference at sample ${differ})` : ''));
-    await waitFor(page, () => window.periwoxs.audio.taken > 0, null, 10000, `${caseName}: the audio worklet plays`);
-    const audio = await page.evaluate(() => window.periwoxs.audio);
     // (With its clock run ahead, the page takes the sound for long silent
     // and pauses the audio graph: only the samples are compared then.)
-    check(audio.kind === 'worklet' && (audio.contextState === 'running' || before !== null),
-          `${caseName}: the audio worklet runs: ${JSON.stringify(audio)}`);
+    if (before === null) {
+      await waitFor(page, () => window.periwoxs.audio.taken > 0, null, 10000, `${caseName}: the audio worklet plays`);
+      const audio = await page.evaluate(() => window.periwoxs.audio);
+      check(audio.kind === 'worklet' && audio.contextState === 'running',
+            `${caseName}: the audio worklet runs: ${JSON.stringify(audio)}`);
+    }
   }
   await page.close();
   fs.rmSync(reference.work, { recursive: true, force: true });
@@ -272,7 +296,7 @@ async function scriptedCase(caseName, { checkSound, at = origin, before = null }
 // A game recorded headless (--record), given to the page's "replay a
 // recording" button: the page plays it back at its pace, with the
 // recording's SPEED and time of day, to the trace and page digests of its
-// headless replay, line for line; Esc stops watching.
+// headless replay, line for line; "stop watching" (Esc) stops watching.
 // A folder with the game and its companion to run headless in.
 function headlessFolder(name) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), name));
@@ -302,7 +326,7 @@ function sameLines(what, mine, reference) {
 
 // The recording `file` given to the page's replay button: the page plays it
 // back at its pace to the trace and digests `reference` ({ trace, digests }).
-// With `stopAtMs`, Esc stops watching then (a key before it counts for
+// With `stopAtMs`, the touch key "stop watching" stops watching then (a key before it counts for
 // nothing): the trace is the reference's up to there.
 async function replayOnThePage(file, reference, what, stopAtMs = null, at = origin) {
   const page = await openPage('', undefined, at);
@@ -313,7 +337,14 @@ async function replayOnThePage(file, reference, what, stopAtMs = null, at = orig
     await sleep(stopAtMs / 2);
     await page.keyboard.press('Space');
     await sleep(stopAtMs / 2);
-    await page.keyboard.press('Escape');
+    // On a touch screen the one key shown is "stop watching" (Esc).
+    await page.touchscreen.tap(2, 2);
+    const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#keys > button'))
+                                              .filter((button) => !button.hidden).map((button) => button.textContent));
+    check(JSON.stringify(shown) === '["stop watching"]', 'watching, the keys show "stop watching" only: ' +
+                                                          JSON.stringify(shown));
+    const button = await (await page.$('#keys button[data-for="watching"]')).boundingBox();
+    await page.touchscreen.tap(button.x + button.width / 2, button.y + button.height / 2);
   }
   if (await waitFor(page, () => window.periwoxs && window.periwoxs.state === 'ended', null, 120000,
                     `${what} replayed in the page ends`)) {
@@ -324,6 +355,10 @@ async function replayOnThePage(file, reference, what, stopAtMs = null, at = orig
     check(result.warnings.length === 0, `${what} replayed: no warnings, got ` + JSON.stringify(result.warnings));
     check(result.recording === "" && !result.saveShown,
           `${what} watched: nothing recorded (${result.recording.length} bytes), nothing to save (${result.saveShown})`);
+    const after = await page.evaluate(() => [document.getElementById('status').textContent,
+                                             document.getElementById('status-keys').textContent]);
+    check(!after[0].includes('watching') && after[1].startsWith('The game has ended'),
+          `${what} watched to its end: the watching note goes, the status says how to play: ` + JSON.stringify(after));
     if (stopAtMs === null) {
       sameLines(`${what} replayed in the page: the trace`, result.trace, reference.trace);
       sameLines(`${what} replayed in the page: the digests`, result.digests, reference.digests);
@@ -338,9 +373,9 @@ async function replayOnThePage(file, reference, what, stopAtMs = null, at = orig
       const last = result.trace[result.trace.length - 1] || '';
       check(lines.length > 3 && lines.length < reference.trace.length &&
             lines.every((line, i) => line === reference.trace[i]) && last.split('\t')[1] === 'end',
-            `Esc stops watching ${what} after ${lines.length} of its ${reference.trace.length} trace lines ` +
+            `"stop watching" stops watching ${what} after ${lines.length} of its ${reference.trace.length} trace lines ` +
             `(last ${JSON.stringify(last)})`);
-      check(took < stopAtMs + 3000, `Esc stops watching at once (ended ${took} ms after the start)`);
+      check(took < stopAtMs + 3000, `"stop watching" stops at once (ended ${took} ms after the start)`);
     }
   }
   await page.close();
@@ -496,6 +531,21 @@ async function playedRun() {
   if (!(await entered('titleScreen', 1))) return page.close();
   await page.keyboard.press('Space');  // the title ends at a key; the sound starts
   if (!(await entered('askPlayerCount', 1))) return page.close();
+  // Waiting for the answer (the title's sound over), the page waits for
+  // input without a timer.
+  await sleep(1500);
+  const timers = await page.evaluate(async () => {
+    let count = 0;
+    const original = window.setTimeout;
+    window.setTimeout = (...args) => {
+      count += 1;
+      return original(...args);
+    };
+    await new Promise((resolve) => original(resolve, 1000));
+    window.setTimeout = original;
+    return count;
+  });
+  check(timers <= 2, `an idle prompt runs no timers (${timers} in a second)`);
   await page.keyboard.press('2');
   const stops = [
     ['rollPlayer1Die', 'player1Move', 'a key', () => page.keyboard.press('Space')],
@@ -512,7 +562,7 @@ async function playedRun() {
     check(await rolling(), `the die rolls in ${roll}`);
     if (how === 'a tap') {
       // Behind another tab the page draws nothing; shown again, it draws at once.
-      const other = await browser.newPage();
+      const other = await laneBrowser().newPage();
       await other.bringToFront();
       await sleep(200);
       const hiddenDraws = await page.evaluate(() => [document.visibilityState, window.periwoxs.timings.draws]);
@@ -592,7 +642,7 @@ function siteSize() {
 
 // PERIWOXS_WEB_TESTS=name,name runs only those (while working on one).
 const only = (process.env.PERIWOXS_WEB_TESTS || '').split(',').filter((name) => name !== '');
-const t = { browser, origin, check, waitFor, openPage, sleep, startServer, siteDir };
+const t = { get browser() { return laneBrowser(); }, origin, check, waitFor, openPage, sleep, startServer, siteDir };
 const tests = [
   ['size', siteSize],
   ['scripted', async () => {
@@ -613,7 +663,7 @@ const tests = [
   ['played', playedRun],
   ['layout', () => play.layoutAtShapes(t)],
   ['taps', async () => {
-    for (const shape of play.shapes.filter((each) => each.touch)) await play.tapGame(t, shape);
+    for (const shape of play.shapes.filter((each) => each.touch && !each.layoutOnly)) await play.tapGame(t, shape);
   }],
   ['address', () => play.addressValues(t)],
   ['keyboard', () => play.keyboardGame(t)],
@@ -622,20 +672,43 @@ const tests = [
   ['gamepad', () => narration.padGame(t)],
   ['continue', () => kept.reloadAndDiscard(t)],
 ];
-try {
-  for (const [name, run] of tests) {
-    if (only.length && !only.includes(name)) continue;
+// Side by side: the groups that watch or pace a game in real time, the
+// played game and the page's shapes, the games by taps, the screen reader
+// and the pad; the offline test alone at the end (it stops its own server).
+const lanes = [
+  ['size', 'scripted', 'waits', 'recording', 'pace'],
+  ['played', 'layout', 'address', 'keyboard'],
+  ['taps'],
+  ['narration', 'gamepad'],
+];
+const byName = new Map(tests);
+const laneOf = (names) => names.filter((name) => !only.length || only.includes(name));
+async function runTests(names) {
+  for (const name of names) {
     const started = Date.now();
-    await run();
+    try {
+      await byName.get(name)();
+    } catch (error) {
+      failures += 1;
+      console.log('FAIL ' + (error.stack || error));
+    }
     console.log(`  (${name}: ${((Date.now() - started) / 1000).toFixed(1)} s)`);
   }
-} catch (error) {
-  failures += 1;
-  console.log('FAIL ' + (error.stack || error));
+}
+const allStarted = Date.now();
+try {
+  await Promise.all(lanes.map(laneOf).filter((names) => names.length).map(async (names, i) => {
+    const store = { browser: i === 0 ? browser : await launchBrowser(), lines: [] };
+    await lane.run(store, () => runTests(names));
+    if (store.browser !== browser) await store.browser.close();
+    printLine(store.lines.join('\n'));
+  }));
+  await runTests(laneOf(['offline']));
+  console.log(`  (all: ${((Date.now() - allStarted) / 1000).toFixed(1)} s)`);
 } finally {
   await browser.close();
   await mainServer.close();
-  fs.rmSync(userDataDir, { recursive: true, force: true });
+  for (const folder of userDataDirs) fs.rmSync(folder, { recursive: true, force: true });
   fs.rmSync(scratch, { recursive: true, force: true });
 }
 console.log(failures === 0 ? 'PASS' : `${failures} checks failed`);

@@ -57,7 +57,8 @@ const promptIs = (t, page, prompt, what, timeoutMs) =>
 // The narration in the accessibility tree, the query keys, the switch.
 export async function screenReader(t) {
   console.log('narration: the live region, the status text, the query keys and the switch');
-  const page = await t.openPage('?narrate=1&speed=' + fastSpeed);
+  // A keyboard's player: the status speaks of keys.
+  const page = await t.openPage('?narrate=1&speed=' + fastSpeed, { width: 800, height: 600 });
   try {
     if (!(await promptIs(t, page, Prompt.anyKey, 'the title'))) return;
     let tree = await regions(page);

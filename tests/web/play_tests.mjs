@@ -15,11 +15,13 @@ export const shapes = [
   { name: '1920x1080', width: 1920, height: 1080 },
   { name: '390x844', width: 390, height: 844, touch: true },
   { name: '844x390', width: 844, height: 390, touch: true },
+  // A small phone at pixel ratio 1: fewer pixels than the page's columns.
+  { name: '360x640', width: 360, height: 640, touch: true, ratio: 1, layoutOnly: true },
 ];
 
 export function viewportOf(shape) {
   return shape.touch
-    ? { width: shape.width, height: shape.height, hasTouch: true, isMobile: true, deviceScaleFactor: 2 }
+    ? { width: shape.width, height: shape.height, hasTouch: true, isMobile: true, deviceScaleFactor: shape.ratio ?? 2 }
     : { width: shape.width, height: shape.height };
 }
 
@@ -115,6 +117,11 @@ export async function layoutAtShapes(t) {
     }
     await t.sleep(1500);  // its lettering drawn
     const title = await checkLayout(t, page, shape.name + ' at the title');
+    // Sharp where every column of the page has a device pixel, smoothed
+    // where nearest-neighbour scaling would drop columns.
+    const smooth = await page.evaluate(() => document.getElementById('screen').classList.contains('smooth'));
+    t.check(smooth === (title.picture.width * (shape.ratio ?? (shape.touch ? 2 : 1)) < 640),
+            `${shape.name}: the picture is ${smooth ? 'smoothed' : 'sharp'} at ${title.picture.width} px`);
     await page.screenshot({ path: screenshotPath(shape.name + '-title') });
     if (shape.touch) await page.touchscreen.tap(...Object.values(await centreOf(page, '#screen')));
     else await page.keyboard.press('Space');
@@ -136,7 +143,8 @@ export async function layoutAtShapes(t) {
 // Which keys of the game are shown now (their labels for a screen reader).
 const keysShown = (page) =>
   page.evaluate(() => Array.from(document.querySelectorAll('#keys > button'))
-                  .filter((button) => !button.hidden).map((button) => button.getAttribute('aria-label')));
+                  .filter((button) => !button.hidden)
+                  .map((button) => button.getAttribute('aria-label') || button.textContent));
 
 // The rolls of a game so far, and whether it has ended (a winner, or given up).
 const progress = (page) =>
@@ -187,22 +195,32 @@ export async function tapGame(t, shape) {
     t.check(JSON.stringify(await keysShown(page)) === '["start (a key)"]', `${shape.name}: the title's key only`);
     await tap('#screen');  // a tap on the title is a key
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, `${shape.name}: the tap ends the title`))) return;
-    t.check(JSON.stringify(await keysShown(page)) === '["one player","two players"]', `${shape.name}: the keys 1 and 2 only`);
+    t.check(JSON.stringify(await keysShown(page)) === '["1: one player","2: two players"]', `${shape.name}: the keys 1 and 2 only`);
     await tap('#keys button[data-key="50"]');
+    const words = await page.evaluate(() => document.getElementById('status-keys').textContent);
+    t.check(words.startsWith('Tap "1"') && !/any key|mouse|Esc/.test(words),
+            `${shape.name}: the status speaks of taps: ${JSON.stringify(words)}`);
     const end = await playToTheEnd(t, page, shape.name, (turn) =>
       tap(turn % 3 === 2 ? '#keys button[data-key="32"][data-for="die"]' : '#screen'));
     if (!t.check(end && end.winner, `${shape.name}: the game ends with a winner`)) return;
     console.log(`  ${end.rolls} rolls to the winner`);
     await t.waitFor(page, () => window.periwoxs.prompt === 'again', null, 5000, `${shape.name}: the question for another game`);
-    t.check(JSON.stringify(await keysShown(page)) === '["yes, play again","no, leave"]', `${shape.name}: the keys Y and N only`);
+    t.check(JSON.stringify(await keysShown(page)) === '["Y: yes, play again","N: no, leave"]', `${shape.name}: the keys Y and N only`);
     await checkLayout(t, page, shape.name + ' at the winner');
     await page.screenshot({ path: screenshotPath(shape.name + '-winner') });
     // "Y": another game, given up at its first die by the "give up" key.
     await tap('#keys button[data-key="89"]');
     if (!(await entered(t, page, ['newGame'], 2, `${shape.name}: "Y" starts another game`))) return;
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'die', null, 10000, `${shape.name}: its first die`))) return;
+    // One tap on "give up" only asks; the second gives up.
     await tap('#keys button[data-give-up]');
-    if (!(await entered(t, page, ['gameOverPrompt'], 1, `${shape.name}: "give up" ends the game`))) return;
+    await t.sleep(300);
+    const asked = await page.evaluate(() => [document.querySelector('#keys button[data-give-up]').textContent,
+                                             window.periwoxs.prompt]);
+    t.check(asked[0] === 'tap again to give up' && asked[1] === 'die',
+            `${shape.name}: one tap on "give up" asks for another: ` + JSON.stringify(asked));
+    await tap('#keys button[data-give-up]');
+    if (!(await entered(t, page, ['gameOverPrompt'], 1, `${shape.name}: the second tap gives up the game`))) return;
     await t.waitFor(page, () => window.periwoxs.prompt === 'again', null, 5000, `${shape.name}: the question again`);
     await tap('#keys button[data-key="78"]');
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'credits', null, 5000, `${shape.name}: the credits`))) return;
@@ -211,8 +229,12 @@ export async function tapGame(t, shape) {
     if (!(await t.waitFor(page, () => window.periwoxs.state === 'ended' && !document.getElementById('play-again').hidden,
                           null, 5000, `${shape.name}: "play again" after the credits`))) return;
     await checkLayout(t, page, shape.name + ' at the end');
-    await tap('#play-again');
-    await entered(t, page, ['startUp'], 2, `${shape.name}: "play again" starts a new run`);
+    const ended = await page.evaluate(() => document.getElementById('status-keys').textContent);
+    t.check(ended.startsWith('The game has ended: tap the picture or "play again"') && !/any key/i.test(ended),
+            `${shape.name}: the status after the credits says how to play again: ${JSON.stringify(ended)}`);
+    // The picture still says PRESS ANY KEY: a tap on it plays again too.
+    await tap(shape.name === '390x844' ? '#screen' : '#play-again');
+    await entered(t, page, ['startUp'], 2, `${shape.name}: a tap starts a new run`);
   } finally {
     await page.close();
   }
@@ -257,11 +279,18 @@ function anotherBuild(siteDir, mark, workerSees = mark) {
 // way between two builds changes nothing.
 export async function offline(t) {
   console.log('offline: the page kept by its service worker');
-  const server = await t.startServer();
+  const server = await t.startServer(null, { maxAge_s: 600 });
   const page = await t.openPage('?speed=' + fastSpeed, { width: 1024, height: 768 }, server.origin);
   try {
     if (!(await t.waitFor(page, () => window.periwoxs.offline === 'kept' && navigator.serviceWorker.controller !== null,
                           null, 15000, 'the service worker keeps the site'))) return;
+    // The first visit takes each file once: the worker keeps what the page
+    // just loaded (the service worker itself comes past the cache, and the
+    // page was asked for under an address of its own, with its query).
+    const twice = [...server.sent].filter(([name, count]) => count > 1 &&
+                                          !['/service_worker.js', '/index.html'].includes(name));
+    t.check(twice.length === 0 && server.sent.size >= 8,
+            `the first visit fetches each file once (${server.sent.size} files): ` + JSON.stringify(twice));
     const session = await page.target().createCDPSession();
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     t.check(installabilityErrors.length === 0, 'the page installs as an app: ' + JSON.stringify(installabilityErrors));

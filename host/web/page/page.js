@@ -151,7 +151,11 @@
     return { width: chosen, height: (chosen * 3) / 4 };
   }
 
+  // Below the picture on a touch screen, the controls come first and the
+  // game's keys last, at the bottom where the thumb is: the picture stands
+  // at the top, and the room the picture cannot take goes to the keys.
   function layOut() {
+    delete document.body.dataset.fit;
     let best = null;
     for (const shape of ['below', 'beside']) {
       document.body.dataset.layout = shape;
@@ -160,10 +164,20 @@
       if (!best || picture.width > best.picture.width + 0.5) best = { shape, room, picture };
     }
     if (document.body.dataset.layout !== best.shape) document.body.dataset.layout = best.shape;
-    const { room, picture } = best;
+    const { picture } = best;
+    let { room } = best;
     const ratio = window.devicePixelRatio || 1;
     // Whole device pixels, so the picture's edges fall on pixel edges.
     const snap = (value) => Math.floor(value * ratio) / ratio;
+    if (best.shape === 'below' && document.body.classList.contains('touch')) {
+      document.body.style.setProperty('--stage-height', snap(picture.height) + 'px');
+      document.body.dataset.fit = '';
+      room = stage.getBoundingClientRect();
+    }
+    // Fewer device pixels than the page has columns: nearest-neighbour
+    // scaling would drop whole columns (and letters with them), so the
+    // picture is smoothed instead; with enough pixels it stays sharp.
+    canvas.classList.toggle('smooth', picture.width * ratio < 640);
     canvas.style.width = snap(picture.width) + 'px';
     canvas.style.height = snap(picture.height) + 'px';
     canvas.style.left = snap((room.width - picture.width) / 2) + 'px';
@@ -555,6 +569,8 @@
       hooks.narration.push(text);
       if (hooks.narration.length > 2000) hooks.narration.splice(0, 1000);
       if (!this.on()) return;
+      // On a touch screen a tap on the picture is the key the game asks for.
+      if (touchScreen()) text = text.replace(/Press any key/g, 'Tap the picture');
       if (kind === 2) {
         this.add(this.answers, text);
         return;
@@ -571,7 +587,7 @@
     },
     showKeys() {
       const more = this.on() ? this.help : 'Narration is off: the narrate switch is among the controls (F10, then Tab).';
-      this.keys.textContent = (this.keysText + ' ' + more).trim();
+      this.keys.textContent = ((pageWords() ?? this.keysText) + ' ' + more).trim();
     },
     switched(byPlayer) {
       if (byPlayer) {
@@ -595,6 +611,38 @@
   }
   if (narrateFromAddress !== null) narrateSwitch.checked = narrateFromAddress;
   narrateSwitch.addEventListener('change', () => narration.switched(true));
+
+  // The words follow the player's last input: taps, or keys and the mouse.
+  let touchInput = Boolean(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  const touchScreen = () => touchInput;
+  const inputBy = (touch) => {
+    if (touchInput === touch) return;
+    touchInput = touch;
+    narration.showKeys();
+  };
+  window.addEventListener('keydown', () => inputBy(false), { capture: true, passive: true });
+  window.addEventListener('pointerdown', (event) => inputBy(event.pointerType !== 'mouse'), { capture: true, passive: true });
+  // What the keys do, where the page knows it better than the game's words:
+  // the end of the run, watching a recording, and on a touch screen the
+  // game's prompts (taps, not keys and mouse buttons).
+  const touchWords = {
+    title: 'Tap the picture or "start" to go on.',
+    count: 'Tap "1" to play against the computer, "2" for two players.',
+    die: 'Tap the picture or "stop" to stop the die. "give up", tapped twice, gives up the game.',
+    again: 'Tap "Y" to play again, "N" to leave.',
+    credits: 'Tap the picture or "continue" to go on.',
+  };
+  function pageWords() {
+    const touch = touchScreen();
+    if (prompt === 'ended') {
+      return touch ? 'The game has ended: tap the picture or "play again" to play again.'
+                   : 'The game has ended: any key, a click on the picture or "play again" plays again.';
+    }
+    if (prompt === 'watching') {
+      return touch ? 'Watching a recording: "stop watching" stops it.' : 'Watching a recording: Esc stops watching.';
+    }
+    return touch ? touchWords[prompt] ?? null : null;
+  }
 
   // ---- the page object the web host calls ----------------------------------------------
 
@@ -636,7 +684,8 @@
         channel.port1.onmessage = finish;
         channel.port2.postMessage(0);
       } else {
-        timer = setTimeout(finish, ms);
+        // No end but the input: an idle page runs no timer at all.
+        if (Number.isFinite(ms)) timer = setTimeout(finish, ms);
         if (wakeOn) this.waiter = waiter;
       }
     },
@@ -689,7 +738,7 @@
         hooks.recording = start === 3 ? settings.continue : '';
         document.getElementById('save-game').hidden = start === 2;
         // A game of the player's own: no recording is watched (any more).
-        if (start === 1 && watchingNote) dropStatus(watchingNote);
+        if (start === 1) stopWatching();
       }
       hooks.recording += text;
       // The game is kept as it goes, to be continued after a reload or a
@@ -732,21 +781,38 @@
     ended(exitStatus) {
       hooks.state = 'ended';
       hooks.exitStatus = exitStatus;
-      showPrompt(null);
+      stopWatching();
+      showPrompt('ended');
     },
 
-    // "play again" shows beside the picture with the focus (Enter presses it).
+    // "play again" shows beside the picture with the focus (Enter presses
+    // it); the picture still says to press any key, and any key on it, a
+    // click or a tap on it plays again as well.
     awaitPlayAgain(wakeUp) {
       playAgain.hidden = false;
       playAgain.focus({ focusVisible: true });
-      playAgain.onclick = () => {
+      const again = (event) => {
+        if (event && event.type === 'keydown') {
+          if (event.target !== canvas && event.target !== document.body) return;
+          if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) return;
+        }
+        if (event) {
+          event.preventDefault();
+          event.stopImmediatePropagation();
+        }
+        window.removeEventListener('keydown', again, true);
+        canvas.removeEventListener('pointerdown', again);
         playAgain.onclick = null;
         playAgain.hidden = true;
         clearStatus();
         canvas.focus();
         hooks.state = 'running';
+        showPrompt(null);
         wakeUp();
       };
+      window.addEventListener('keydown', again, true);
+      canvas.addEventListener('pointerdown', again);
+      playAgain.onclick = () => again(null);
     },
   };
 
@@ -774,23 +840,62 @@
     handOff: null,
     exec: 'credits',
   };
-  let prompt = null;
+  let prompt;  // none yet: the first call hides every key
+  // While a recording is watched its one control is "stop watching" (Esc).
+  let watching = false;
   const keyButtons = Array.from(keysPanel.querySelectorAll('button'));
+  const giveUp = keysPanel.querySelector('[data-give-up]');
   function showPrompt(name) {
+    if (watching && name !== 'ended') name = 'watching';
     if (name === prompt) return;
     prompt = name;
     for (const button of keyButtons) button.hidden = button.dataset.for !== name;
+    disarmGiveUp();
     hooks.prompt = name;
+    narration.showKeys();
   }
-  showPrompt(null);
+  function stopWatching() {
+    if (!watching) return;
+    watching = false;
+    if (watchingNote) dropStatus(watchingNote);
+    showPrompt(null);
+  }
+
+  // "give up" by touch takes a second tap within a few seconds: the first
+  // asks for it. (The right mouse button and Esc give up at once, as in the
+  // game.)
+  let giveUpTimer = 0;
+  function disarmGiveUp() {
+    clearTimeout(giveUpTimer);
+    giveUpTimer = 0;
+    if (!('armed' in giveUp.dataset)) return;
+    delete giveUp.dataset.armed;
+    giveUp.textContent = 'give up';
+    giveUp.setAttribute('aria-label', 'give up the game');
+  }
+  function armGiveUp() {
+    giveUp.dataset.armed = '';
+    giveUp.textContent = 'tap again to give up';
+    giveUp.setAttribute('aria-label', 'tap again to give up the game');
+    giveUpTimer = setTimeout(disarmGiveUp, 4000);
+  }
 
   for (const button of keyButtons) {
     button.addEventListener('click', () => {
       if (!page.host) return;
-      if ('giveUp' in button.dataset) Module._periwoxs_give_up(page.host);
-      else Module._periwoxs_type(page.host, Number(button.dataset.key));
+      if (button === giveUp) {
+        if (!('armed' in giveUp.dataset)) {
+          armGiveUp();
+          return;
+        }
+        disarmGiveUp();
+        Module._periwoxs_give_up(page.host);
+      } else {
+        Module._periwoxs_type(page.host, Number(button.dataset.key));
+      }
     });
   }
+  showPrompt(null);
   // A tap on the picture is the left mouse button where the game reads the
   // buttons (its dice) and a key where it waits for any key (the title, the
   // companion's credits). Elsewhere it does nothing: the prompts for the
@@ -808,7 +913,11 @@
   for (const kind of ['touchstart', 'touchend', 'touchcancel']) {
     window.addEventListener(kind, tapOnPicture, { capture: true, passive: false });
   }
-  window.addEventListener('touchstart', () => document.body.classList.add('touch'), { capture: true, passive: true });
+  window.addEventListener('touchstart', () => {
+    if (document.body.classList.contains('touch')) return;
+    document.body.classList.add('touch');
+    layOutSoon();
+  }, { capture: true, passive: true });
   if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
 
   // ---- game controllers ------------------------------------------------------------------
@@ -1078,6 +1187,8 @@
     settings.watch = '1';
     watchingNote = 'watching ' + shown(settings.scriptName) + ': Esc stops watching';
     showStatus(watchingNote);
+    watching = true;
+    showPrompt(null);
     // The audio graph starts first where the browser allows it; where it
     // does not, the hint stays until a key or tap.
     const started = audio.start();
