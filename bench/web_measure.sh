@@ -11,7 +11,7 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 SOURCE=$(dirname "$HERE")
 SITE=$(cd "${1:-$SOURCE/build-web/site}" && pwd) || { echo "no site folder: run make web" >&2; exit 1; }
 
-echo "== transfer size (gzip -9 of every file of the site; the web_browser test's budget: 180 KB)"
+echo "== transfer size (gzip -9 of every file of the site; the web_browser test's budget: 120 KB)"
 total=0
 for file in $(cd "$SITE" && find . -type f | sed 's|^\./||' | sort); do
   raw=$(stat -c %s "$SITE/$file")

@@ -196,10 +196,10 @@ export async function tapGame(t, shape) {
     await tap('#screen');  // a tap on the title is a key
     if (!(await t.waitFor(page, () => window.periwoxs.prompt === 'count', null, 5000, `${shape.name}: the tap ends the title`))) return;
     t.check(JSON.stringify(await keysShown(page)) === '["1: one player","2: two players"]', `${shape.name}: the keys 1 and 2 only`);
-    await tap('#keys button[data-key="50"]');
     const words = await page.evaluate(() => document.getElementById('status-keys').textContent);
     t.check(words.startsWith('Tap "1"') && !/any key|mouse|Esc/.test(words),
             `${shape.name}: the status speaks of taps: ${JSON.stringify(words)}`);
+    await tap('#keys button[data-key="50"]');
     const end = await playToTheEnd(t, page, shape.name, (turn) =>
       tap(turn % 3 === 2 ? '#keys button[data-key="32"][data-for="die"]' : '#screen'));
     if (!t.check(end && end.winner, `${shape.name}: the game ends with a winner`)) return;
