@@ -145,7 +145,9 @@ async function openPage(query, viewport = { width: 800, height: 600, hasTouch: t
   if (before) await page.evaluateOnNewDocument(before);
   // Every load starts with no game kept by a page before (which would be
   // offered to continue first).
-  await page.evaluateOnNewDocument(() => localStorage.removeItem('periwoxs.kept'));
+  const session = await page.createCDPSession();
+  await session.send('Storage.clearDataForOrigin', { origin: at, storageTypes: 'local_storage' });
+  await session.detach();
   await page.goto(at + '/index.html' + query);
   return page;
 }
@@ -614,6 +616,7 @@ async function playedRun() {
     volume.dispatchEvent(new Event('input'));
     document.getElementById('mute').click();
   });
+  await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
   await page.reload();
   const level = await page.evaluate(() => [document.getElementById('volume').value,
                                            document.getElementById('mute').checked]);
@@ -676,7 +679,7 @@ const tests = [
 // played game and the page's shapes, the games by taps, the screen reader
 // and the pad; the offline test alone at the end (it stops its own server).
 const lanes = [
-  ['size', 'scripted', 'waits', 'recording', 'pace'],
+  ['size', 'scripted', 'waits', 'recording', 'pace', 'continue'],
   ['played', 'layout', 'address', 'keyboard'],
   ['taps'],
   ['narration', 'gamepad'],
