@@ -12,7 +12,8 @@ limit=${LIMIT:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
+default_speed=$(cd "$(dirname "$0")/../apps" && pwd)/SPEED
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$default_speed" .
 timer=""
 [ -x /usr/bin/time ] && timer="/usr/bin/time -f %e:%M -o measured.txt"
 
@@ -45,7 +46,7 @@ echo 0 >SPEED
 measure "SPEED 0, 5 virtual s (the computer's roll)" ./periwoxs --headless --script five.script
 echo -5 >SPEED
 measure "SPEED -5, 5 virtual s (the computer's roll)" ./periwoxs --headless --script five.script
-cp "$run_dir/SPEED" SPEED
+cp "$default_speed" SPEED
 measure "a rolling die, 10 virtual minutes to the end" ./periwoxs --headless --script rolling.script
 measure "a key 999999999999 ms away at the prompt" ./periwoxs --headless --script far.script
 measure "the same with --wav (4 GiB of silence, full)" ./periwoxs --headless --script far.script --wav far.wav
@@ -53,7 +54,7 @@ rm -f far.wav
 measure "a rolling die, 10^7 virtual ms to the key" ./periwoxs --headless --script turning.script
 echo 0 >SPEED
 measure "SPEED 0, the same (a face every 2 ms)" ./periwoxs --headless --script turning.script
-cp "$run_dir/SPEED" SPEED
+cp "$default_speed" SPEED
 
 mv SPEED SPEED.saved && ln -s /dev/zero SPEED
 measure "SPEED a link to /dev/zero" ./periwoxs --headless --script key.script

@@ -35,6 +35,8 @@ pactl set-sink-volume gaps 100%
 # play LABEL: one quick game, recorded from the sink and written by --wav.
 play() {
   local label=$1
+  # A state folder of its own: the game stopped before gives no question.
+  export XDG_STATE_HOME="$WORK/state-$label"
   parec --device=gaps.monitor --rate=48000 --channels=1 --format=s16le --latency-msec=20 >"$WORK/$label.raw" &
   PAREC_PID=$!
   # (The recording has begun once samples come.)

@@ -133,6 +133,11 @@ Text Console::timeOfDay() {
 
 void Console::sayWhereFileWasMissing(std::string_view name, host::FileStatus status) {
   if (status != host::FileStatus::notFound) return;
+  if (const std::string source = host_.fileSource(name); !source.empty()) {
+    host_.warn(std::string(name) + " was missing in the run " + source +
+               " recorded, and its replay runs as that run did");
+    return;
+  }
   const std::string folder = host_.currentFolder();
   // A game started from its own folder is one of a build (or a copy of one);
   // one started elsewhere is the installed game, which its command starts in

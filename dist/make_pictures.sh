@@ -36,7 +36,7 @@ fail() {
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" "$work/"
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$source_dir/apps/SPEED" "$work/"
 mkdir "$work/shots"
 (cd "$work" && ./periwoxs --headless --script "$source_dir/dist/pictures.script" --time 10:00:00.00 \
   --snapshot-dir shots >stdout.txt 2>stderr.txt) || fail "the scripted game failed: $(cat "$work/stderr.txt")"

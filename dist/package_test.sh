@@ -111,6 +111,10 @@ grep -qP '^\d+\texec\tCREDIT.EXE$' trace.txt || fail "no hand-off to the compani
 [ -s board.png ] || fail "no snapshot in the folder the command was started in"
 grep -q "Thank you for playing" told.txt || fail "the narration is not in the folder the command was started in"
 play_dir=$work/data/periwoxs
+# A name that starts with "-" is the starting folder's file too.
+XDG_DATA_HOME="$work/data" root/usr/games/periwoxs --headless --script game.script --trace -dash.txt \
+  >stdout.txt 2>stderr.txt || fail "--trace -dash.txt: $(cat stderr.txt)"
+[ -s ./-dash.txt ] && [ ! -e "$play_dir/-dash.txt" ] || fail "--trace -dash.txt was not written where the command started"
 cmp -s "$play_dir/SPEED" root/$game_dir/SPEED || fail "the play folder has no default SPEED"
 cmp -s "$play_dir/CREDIT.EXE" root/$game_dir/CREDIT.EXE || fail "the play folder has no companion"
 [ -x "$play_dir/CREDIT.EXE" ] || fail "the companion in the play folder is not executable"

@@ -44,6 +44,10 @@ class Files {
   // The folder the running program itself lies in, for messages; empty when
   // unknown.
   virtual std::string programFolder() { return {}; }
+  // Where `name` is read from when not from the current folder (a replayed
+  // recording brings its run's SPEED file along), for messages; empty: the
+  // current folder.
+  virtual std::string fileSource(std::string_view /*name*/) { return {}; }
 
  protected:
   ~Files() = default;

@@ -101,6 +101,14 @@ class Host : public Display,
   // The check Ending::execProgram must pass right before it is started;
   // none by default. Hosts that cannot start programs ignore it.
   virtual void setStartCheck(ProgramCheck check) { (void)check; }
+
+  // After `run`: a problem that ended the run, shown to a player who never
+  // sees standard error (the window host: a box the player closes, waited
+  // for). Other hosts show nothing: their line on standard error says it.
+  virtual void showProblem(std::string_view title, std::string_view text) {
+    (void)title;
+    (void)text;
+  }
   // The question asked before the program starts, when there is a game to
   // continue; hosts that keep no games ignore it. Call before `run`.
   virtual void setStartQuestion(StartQuestion question) { (void)question; }

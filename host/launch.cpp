@@ -13,6 +13,7 @@
 #include "host/common/stop_signals.h"
 #include "host/headless/launch_headless.h"
 #include "host/options.h"
+#include "host/sdl/launch_window.h"
 #include "host/virtual_time/recording.h"
 
 namespace host {

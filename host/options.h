@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/host.h"
+#include "host/pacing_clock.h"
 
 namespace host {
 
@@ -86,9 +86,5 @@ struct HostOptions {
   // runs on the same kind of host.
   std::vector<std::string> passOn;
 };
-
-// The SDL2 host. Returns null and sets `error` (one line naming the cause)
-// when there is no display.
-std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error);
 
 }  // namespace host

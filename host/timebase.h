@@ -18,6 +18,7 @@ inline constexpr std::uint64_t timerHz = 1193180;
 inline constexpr std::uint64_t periodsPerTick = 2048;
 inline constexpr std::uint64_t sampleHz = 48000;
 inline constexpr std::uint64_t microsPerSecond = 1000000;
+inline constexpr std::uint64_t microsPerMs = 1000;
 
 namespace detail {
 inline constexpr std::uint64_t tickSamplesScaled = periodsPerTick * sampleHz;  // samples per tick * timerHz

@@ -12,7 +12,6 @@
 #include "game/messages.h"
 #include "game/steps.h"
 #include "host/launch.h"
-#include "host/sdl/message_box.h"
 
 int main(int argc, char** argv) {
   return host::guardedMain("periwoxs", [&] {
@@ -39,7 +38,7 @@ int main(int argc, char** argv) {
       return refusal;
     };
     const int status = host.run([&] { return game::run(host, checkCompanion); });
-    if (refusal) host::sdl::showProblemBox(host, refusalTitle, *refusal);
+    if (refusal) host.showProblem(refusalTitle, *refusal);
     return status;
   });
 }

@@ -115,12 +115,12 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::windowSize, "--window-size", "WxH", "the window's size in pixels (default: the last run's)"},
     {Option::windowPosition, "--window-position", "X,Y", "the window's place on the desktop (default: the last run's, at first centred)"},
     {Option::headless, "--headless", "", "no window and no sound device: run in virtual time (for tests)"},
-    {Option::script, "--script", "FILE", "headless: input events, one a line (see below); a regular file of at most 1 MiB", true, FileKind::input, &HostOptions::scriptPath},
+    {Option::script, "--script", "FILE", "headless: play the input of a script or recording (lines like \"500 key Space\"; at most 1 MiB)", true, FileKind::input, &HostOptions::scriptPath},
     {Option::time, "--time", "HH:MM:SS.hh", "the time of day at the start (default: headless 12:00:00.00, window the clock's)"},
     {Option::snapshotDir, "--snapshot-dir", "DIR", "headless: where snapshots go (default: the current directory)", true, FileKind::folder, &HostOptions::snapshotDir},
     {Option::trace, "--trace", "FILE", "one line per step of the game entered, plus exec, fatal and end, in the game's time", false, FileKind::atEnd, &HostOptions::tracePath},
     {Option::soundLog, "--sound-log", "FILE", "headless: one line per thing the sound player does", true, FileKind::atEnd, &HostOptions::soundLogPath},
-    {Option::record, "--record", "FILE", "write the run's input as it goes: a recording that --script or --replay replays (see below)", false, FileKind::inPlace, &HostOptions::recordPath},
+    {Option::record, "--record", "FILE", "keep the game in FILE as it is played (--replay FILE watches it, --script FILE replays it)", false, FileKind::inPlace, &HostOptions::recordPath},
     {Option::digests, "--digests", "FILE", "one line per step of the game entered, with a digest of the page shown then", false, FileKind::atEnd, &HostOptions::digestsPath},
     {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)", false, FileKind::input, &HostOptions::replayPath},
     {Option::continueGame, "--continue", "FILE", "continue a recorded game where it stopped, recording on into FILE (headless: --script's events follow)", false, FileKind::appended, &HostOptions::continuePath},
@@ -194,8 +194,18 @@ std::string usageText(const std::string& programName) {
     }
     text += left + std::string(option.text) + "\n";
   }
-  text += "\nIn the window: Alt+Enter toggles fullscreen; PrintScreen or Ctrl+F5 saves a screenshot.\n";
-  text += "While narrating: F1 what can be pressed, F2 where the tokens stand, F3 the last message again.\n";
+  text +=
+      "\nThe game's keys: any key (or the left mouse button) ends the title and stops your die; 1 or 2 players;\n"
+      "Esc (or the right mouse button) while your die rolls gives up the game; after a game Y plays another\n"
+      "and N shows the credits. Alt+Enter toggles fullscreen; PrintScreen or Ctrl+F5 saves a screenshot in\n"
+      "the folder the game runs in. While narrating: F1 what can be pressed, F2 where the tokens stand,\n"
+      "F3 the last message again. A game controller: A stops the die, B gives up, A/B answer the questions.\n"
+      "\nThe pace: the number in the file SPEED of the folder the game runs in (default 50000; larger is\n"
+      "slower, 0 no pauses). The periwoxs command plays in ~/.local/share/periwoxs ($XDG_DATA_HOME/periwoxs),\n"
+      "where your SPEED lives; the window's size, place and sound are kept in ~/.config/periwoxs/settings\n"
+      "($XDG_CONFIG_HOME/periwoxs/settings); every window game as it goes in ~/.local/state/periwoxs\n"
+      "($XDG_STATE_HOME/periwoxs), offered at the next start when left unfinished; --record FILE keeps one.\n"
+      "More: man 6 periwoxs (installed), or README.md and doc/ in the source.\n";
   return text;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the two desktop hosts (headless and window) do alike beyond every
-// host's part: the program's files are those of the current directory, and a
-// hand-off replaces the process with the next program (or says why not).
+// host's part: the program's files are those of the current directory (a
+// SPEED read from an unexpected folder is named), and a hand-off replaces the
+// process with the next program (or says why not).
 #pragma once
 
 #include <string>
@@ -24,7 +25,15 @@ class DesktopHost : public HostBase {
   int startNext(const std::string& program, const std::vector<std::string>& arguments);
 
  private:
+  // The player's own play folder, where the installed command runs the
+  // game; empty when unknown.
+  static std::string playFolder();
+  // One line when the SPEED read is neither beside the program nor in the
+  // play folder.
+  void sayWhichSpeedWasRead();
+
   ProgramCheck startCheck_;
+  bool speedNamed_ = false;
 };
 
 }  // namespace host

@@ -81,6 +81,7 @@ bool OutputFile::openStandardOutput(std::string& error) {
   path_.assign(1, '-');
   target_.clear();
   failedWrite_ = false;
+  failure_ = 0;
   kind_ = Kind::inPlace;
   regular_ = false;
   standardOutput_ = true;
@@ -98,6 +99,7 @@ bool OutputFile::open(const std::string& path, Writing writing, Mode mode, std::
   path_ = path;
   target_ = followLinks(path);
   failedWrite_ = false;
+  failure_ = 0;
   standardOutput_ = false;
   regular_ = false;
   wholeUpTo_ = 0;
@@ -217,6 +219,7 @@ ssize_t OutputFile::writeCookie(void* self, const char* bytes, std::size_t size)
         ::lseek(out.fd_, out.wholeUpTo_, SEEK_SET);
       }
       out.failedWrite_ = true;
+      if (out.failure_ == 0) out.failure_ = cause;
       errno = cause;
       return 0;
     }
@@ -336,18 +339,20 @@ bool OutputFile::keepOld() {
 
 std::string OutputFile::failedWriteMessage() const {
   const std::string named = standardOutput_ ? std::string("standard output") : printablePath(path_);
+  const std::string cause = failure_ != 0 ? std::string(" (") + std::strerror(failure_) + ")" : std::string();
   switch (kind_) {
-    case Kind::beside: return named + ": could not write the file; it is kept as it was before this run";
+    case Kind::beside: return named + ": could not write the file" + cause + "; it is kept as it was before this run";
     case Kind::movedAside:
-      if (aside_.empty()) return named + ": could not write the file; it is kept as it was before this run";
-      return named + ": could not write the whole file; it holds the lines written up to then, and the file it " +
-             "replaced is kept as " + printablePath(aside_);
+      if (aside_.empty())
+        return named + ": could not write the file" + cause + "; it is kept as it was before this run";
+      return named + ": could not write the whole file" + cause +
+             "; it holds the lines written up to then, and the file it replaced is kept as " + printablePath(aside_);
     case Kind::made:
-      if (leftEmpty_) return named + ": could not write the file; nothing of it is left";
-      return named + ": could not write the whole file";
+      if (leftEmpty_) return named + ": could not write the file" + cause + "; nothing of it is left";
+      return named + ": could not write the whole file" + cause;
     case Kind::inPlace: break;
   }
-  return named + ": could not write the whole file";
+  return named + ": could not write the whole file" + cause;
 }
 
 }  // namespace host

@@ -100,6 +100,7 @@ class OutputFile {
   bool regular_ = false;  // a regular file: cut back to its last whole line on a failed write
   off_t wholeUpTo_ = 0;   // the size of the file's whole lines
   bool failedWrite_ = false;
+  int failure_ = 0;         // the first failed write's errno
   bool leftEmpty_ = false;  // after a failed write: not a byte of the new file was written
   std::string path_;        // as the user named it, for messages
   std::string target_;      // where the file lives once links are followed

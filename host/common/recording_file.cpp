@@ -21,8 +21,8 @@ bool RecordingFile::open(const std::string& path, bool append, const RecordingHe
     file_.abandon();
     return false;
   }
-  const auto sink = [stream](std::string_view line) {
-    return std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fflush(stream) == 0;
+  const auto sink = [this, stream](std::string_view line) {
+    if (std::fwrite(line.data(), 1, line.size(), stream) != line.size() || std::fflush(stream) != 0) lineFailed();
   };
   if (!start(sink, append ? nullptr : &header, static_cast<std::size_t>(file_.wholeBytes()))) {
     error = printablePath(path) + ": could not write the file (" + std::strerror(errno != 0 ? errno : EIO) + ")";

@@ -10,12 +10,13 @@
 #include "host/common/query_keys.h"
 #include "host/common/quoted.h"
 #include "host/common/stop_signals.h"
+#include "host/timebase.h"
 #include "host/virtual_time/audio_clock.h"
 
 namespace host {
 namespace {
 
-constexpr std::uint64_t usPerMs = 1000;
+using timebase::microsPerMs;
 
 VirtualRunSetup runSetup(HeadlessSetup& setup) {
   VirtualRunSetup run;
@@ -226,7 +227,8 @@ void HeadlessHost::detachAudio() {
 
 void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail) {
   if (traceFile_ != nullptr) {
-    std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", run_.now_us() / usPerMs, static_cast<int>(kind.size()), kind.data());
+    std::fprintf(traceFile_, "%" PRIu64 "\t%.*s", run_.now_us() / microsPerMs, static_cast<int>(kind.size()),
+                 kind.data());
     if (!detail.empty()) std::fprintf(traceFile_, "\t%.*s", static_cast<int>(detail.size()), detail.data());
     std::fputc('\n', traceFile_);
   }
@@ -237,7 +239,7 @@ void HeadlessHost::writeTraceLine(std::string_view kind, std::string_view detail
 // reader, a braille display) the sentences stand alone.
 void HeadlessHost::narrate(std::string_view message, Urgency) {
   if (setup_.options.narrationPath == "-") return narration_.write(message);
-  narration_.write(message, run_.now_us() / usPerMs);
+  narration_.write(message, run_.now_us() / microsPerMs);
 }
 
 void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
@@ -246,6 +248,11 @@ void HeadlessHost::recordEvent(std::string_view kind, std::string_view detail) {
 }
 
 void HeadlessHost::recordTextCells(std::span<const std::uint16_t> cells) { frame_.assignTextCells(cells); }
+
+std::string HeadlessHost::fileSource(std::string_view name) {
+  if (!setup_.recorded || name != "SPEED") return {};
+  return printablePath(setup_.options.scriptPath);
+}
 
 FileStatus HeadlessHost::readFile(std::string_view name, const FilePieces& take) {
   // A replayed recording brings the SPEED file of its run along.
@@ -258,7 +265,7 @@ FileStatus HeadlessHost::readFile(std::string_view name, const FilePieces& take)
 void HeadlessHost::enterStep(std::string_view step, std::string_view detail) {
   writeTraceLine(step, detail);
   if (digestsFile_ != nullptr) {
-    std::fprintf(digestsFile_, "%" PRIu64 "\t%.*s\t%s\n", run_.now_us() / usPerMs, static_cast<int>(step.size()),
+    std::fprintf(digestsFile_, "%" PRIu64 "\t%.*s\t%s\n", run_.now_us() / microsPerMs, static_cast<int>(step.size()),
                  step.data(), pageDigest(frame_.indices, frame_.palette).c_str());
   }
   run_.enterStep(step);
@@ -286,7 +293,7 @@ bool HeadlessHost::takes(const ScriptEvent& event, std::uint64_t at_us) {
   if (setup_.options.narrationPath == "-") {
     narration_.writeAside(answer);
   } else {
-    narration_.writeAside(answer, at_us / usPerMs);
+    narration_.writeAside(answer, at_us / microsPerMs);
   }
   return true;
 }

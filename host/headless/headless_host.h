@@ -74,6 +74,7 @@ class HeadlessHost final : public DesktopHost, private VirtualRunHost {
   void recordEvent(std::string_view kind, std::string_view detail) override;
   void recordTextCells(std::span<const std::uint16_t> cells) override;
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
+  std::string fileSource(std::string_view name) override;
 
   // The virtual time, in microseconds since the start of the run.
   std::uint64_t now_us() const { return run_.now_us(); }

@@ -2,6 +2,7 @@
 #include "host/headless/launch_headless.h"
 
 #include <filesystem>
+#include <map>
 
 #include "host/common/file_identity.h"
 #include "host/common/quoted.h"
@@ -76,8 +77,17 @@ std::unique_ptr<HeadlessHost> makeHeadlessHost(const CommandLine& line, std::str
   // No output may land on an input or on another output: checked before any
   // file is opened for writing, so a refused run touches nothing.
   std::vector<std::string> snapshots;
+  std::map<std::string, int> snapshotLines;
   for (const ScriptEvent& event : setup.events) {
-    if (event.action == ScriptAction::snapshot) snapshots.push_back(event.name);
+    if (event.action != ScriptAction::snapshot) continue;
+    // A second snapshot of one name would replace the first one's files.
+    if (const auto [taken, fresh] = snapshotLines.try_emplace(event.name, event.line); !fresh) {
+      error = printablePath(options.scriptPath) + ":" + std::to_string(event.line) + ": snapshot " +
+              inQuotes(event.name) + " is taken already at line " + std::to_string(taken->second) +
+              ": each snapshot needs a name of its own";
+      return nullptr;
+    }
+    snapshots.push_back(event.name);
   }
   if (const std::optional<std::string> clash = runPathClash(options, snapshots)) {
     error = *clash;

@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "host/sdl/sdl_host.h"
-
 namespace host::sdl {
 
 namespace {
@@ -39,8 +37,7 @@ std::string wrapped(std::string_view text, std::size_t width) {
 
 }  // namespace
 
-void showProblemBox(Host& host, std::string_view title, std::string_view text) {
-  if (dynamic_cast<SdlHost*>(&host) == nullptr) return;
+void showProblemBox(std::string_view title, std::string_view text) {
   const std::string titleText(title);
   const std::string boxText = wrapped(text, boxLineWidth);
   // A box that cannot be shown leaves the line on standard error to say it.

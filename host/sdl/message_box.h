@@ -5,14 +5,11 @@
 
 #include <string_view>
 
-#include "host/host.h"
-
 namespace host::sdl {
 
-// When `host` is the window host, shows `text` (one long line, wrapped here)
-// in a message box titled `title` and waits until the player closes it, with
-// Enter, Esc or a click on its button. Other hosts show nothing: their line
-// on standard error says it. Call from the main thread, after the run.
-void showProblemBox(Host& host, std::string_view title, std::string_view text);
+// Shows `text` (one long line, wrapped here) in a message box titled `title`
+// and waits until the player closes it, with Enter, Esc or a click on its
+// button. Call from the main thread, after the run.
+void showProblemBox(std::string_view title, std::string_view text);
 
 }  // namespace host::sdl

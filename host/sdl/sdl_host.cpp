@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 
 #include "host/common/command_line.h"
@@ -20,6 +21,7 @@
 #include "host/common/settings_file.h"
 #include "host/common/stop_signals.h"
 #include "host/common/time_of_day.h"
+#include "host/sdl/launch_window.h"
 #include "host/sdl/screenshot.h"
 #include "host/sdl/sdl_key_press.h"
 #include "host/sdl/timing_log.h"
@@ -314,6 +316,7 @@ void SdlHost::startAudioIfDue() {
   const bool due = firstFrameShown_ || audioWanted_ || Clock::now() - loopStart_ >= blankPageDelay;
   if (!due) return;
   // Muted, the sound server is not even asked (no stream is opened either).
+  if (!options_.mute) alsaMessages_.quiet();
   if (!options_.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) audio_.setUnavailable(SDL_GetError());
   timing_.startupStep("audio started");
   audio_.open();
@@ -415,7 +418,9 @@ void SdlHost::takeScreenshot() {
   std::string name;
   std::string error;
   if (saveScreenshot(pictureIndices_, picturePalette_, name, error)) {
-    warn("screenshot saved as " + name + ", the page itself as " + name.substr(0, name.size() - 4) + "-page.png");
+    const std::string folder = currentFolder();
+    warn("screenshot saved as " + name + ", the page itself as " + name.substr(0, name.size() - 4) + "-page.png" +
+         (folder.empty() ? std::string() : ", in " + folder));
   } else {
     warn(error);
   }
@@ -832,6 +837,11 @@ void SdlHost::holdForSpeech(std::string_view step) {
   gameTimeZero_ += Clock::now() - start;
 }
 
+std::string SdlHost::fileSource(std::string_view name) {
+  if (!parts_.recorded || name != "SPEED") return {};
+  return printablePath(options_.replayPath);
+}
+
 FileStatus SdlHost::readFile(std::string_view name, const FilePieces& take) {
   // A replayed recording brings the SPEED file of its run along.
   if (!parts_.recorded || name != "SPEED") return DesktopHost::readFile(name, take);
@@ -944,6 +954,11 @@ std::unique_ptr<Host> makeSdlHost(const HostOptions& options, std::string& error
     narration->abandon();
     SDL_Quit();
     return nullptr;
+  }
+  // A recording watched says so where a newcomer looks first.
+  if (!options.replayPath.empty()) {
+    window->setTitleNote("watching the recording " + std::filesystem::path(options.replayPath).filename().string() +
+                         " (Esc stops)");
   }
   timing.startupStep("window open");
   SDL_StartTextInput();

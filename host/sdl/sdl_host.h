@@ -24,9 +24,11 @@
 #include "host/common/recording_file.h"
 #include "host/common/wav_writer.h"
 #include "host/options.h"
+#include "host/sdl/alsa_messages.h"
 #include "host/sdl/audio_output.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/game_pads.h"
+#include "host/sdl/message_box.h"
 #include "host/sdl/timing_log.h"
 #include "host/sdl/virtual_pad.h"
 #include "host/sdl/window.h"
@@ -85,11 +87,13 @@ class SdlHost final : public DesktopHost {
   void recordEvent(std::string_view kind, std::string_view detail) override { run_->recordEvent(kind, detail); }
   void recordTextCells(std::span<const std::uint16_t>) override {}
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
+  std::string fileSource(std::string_view name) override;
   // (Nothing of a continued game is told until it is caught up with.)
   void narrate(std::string_view message, Urgency urgency) override {
     if (!run_->catchingUp()) narration_->narrate(message, urgency);
   }
   void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
+  void showProblem(std::string_view title, std::string_view text) override { showProblemBox(title, text); }
 
   // The narration, its file opened. Call before run.
   void useNarration(std::unique_ptr<WindowNarration> narration) { narration_ = std::move(narration); }
@@ -179,6 +183,7 @@ class SdlHost final : public DesktopHost {
 
   // --- sound: made by the game as its time goes, played by the device ---
   std::unique_ptr<WavWriter> wav_;  // --wav: every sample the game makes
+  AlsaMessages alsaMessages_;       // before the sound, so it outlasts it
   AudioOutput audio_;
   // The sound starts once the first picture is up (so that opening the
   // device does not hold the picture up), or sooner if the program waits

@@ -90,6 +90,13 @@ bool Window::open(const WindowPlace& place, std::string& error) {
   return true;
 }
 
+void Window::setTitleNote(std::string_view note) {
+  if (window_ == nullptr) return;
+  std::string title = windowTitle;
+  if (!note.empty()) title += std::string(" - ") + std::string(note);
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
 WindowPlace Window::place() const {
   WindowPlace place = windowed_;
   place.fullscreen = window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;

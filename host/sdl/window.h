@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -41,6 +42,9 @@ class Window {
   // centred) and whether to start fullscreen. A place on no display is
   // taken as none.
   bool open(const WindowPlace& place, std::string& error);
+  // Adds `note` to the game's name in the title bar (what the window is
+  // doing, such as watching a recording); an empty note leaves the name.
+  void setTitleNote(std::string_view note);
   // Sets up drawing into the open window (the slow part of opening: it may
   // run while the program starts). Until then nothing is drawn.
   bool startDrawing(std::string& error);

@@ -5,18 +5,20 @@
 #include <string>
 
 #include "host/common/pc_keys.h"
+#include "host/timebase.h"
 #include "host/virtual_time/audio_clock.h"
 #include "host/virtual_time/page_digest.h"
 
 namespace host {
 namespace {
 
-constexpr std::uint64_t microsPerMs = 1000;
+using timebase::microsPerMs;
 
-VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume) {
+VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
+                         std::string scriptName) {
   VirtualRunSetup setup;
   setup.events = std::move(events);
-  setup.scriptName = "recording";
+  setup.scriptName = std::move(scriptName);
   setup.startTime = startTime;
   setup.resume = resume;
   return setup;
@@ -25,11 +27,11 @@ VirtualRunSetup runSetup(ClockReading startTime, std::vector<ScriptEvent> events
 }  // namespace
 
 GameTimeRun::GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
-                         Hooks hooks)
+                         Hooks hooks, std::string scriptName)
     : mode_(mode),
       hooks_(std::move(hooks)),
       page_(static_cast<std::size_t>(Frame::width) * Frame::height, 0),
-      run_(runSetup(startTime, std::move(events), resume), *this) {
+      run_(runSetup(startTime, std::move(events), resume, std::move(scriptName)), *this) {
   soundEnd_ = run_.soundMadeTo();
 }
 
@@ -109,6 +111,8 @@ void GameTimeRun::fired(const ScriptEvent& event, std::uint64_t at_us) {
 }
 
 void GameTimeRun::input(const LiveEvent& event) {
+  // A script is the only input of a scripted run.
+  if (mode_ == Mode::scripted) return;
   if (catchingUp()) {
     // Nothing is shown yet: a close stops the run, nothing else counts.
     if (event.kind == LiveEvent::Kind::close) stopWatching_ = true;

@@ -14,7 +14,10 @@
 //   - continued: a recording's events are caught up with at once (no pacing,
 //     no sound handed over, input from outside thrown away but a close),
 //     then the run goes on live from its last event, recording on (the
-//     events caught up with are in the recording already).
+//     events caught up with are in the recording already);
+//   - scripted: a script's events take effect at their times exactly as on
+//     the headless host (a wait jumps ahead, the idle end comes), its
+//     snapshots go to the host, and input from outside counts for nothing.
 //
 // The time of day the program reads is the start's plus the game's time, and
 // the sound is made here, on the program's thread, up to the game's time, and
@@ -28,6 +31,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -49,7 +53,7 @@ struct LiveEvent {
 
 class GameTimeRun final : private VirtualRunHost {
  public:
-  enum class Mode { live, replay, continued };
+  enum class Mode { live, replay, continued, scripted };
   struct Hooks {
     // The game's time is now `now_us`: waits until the real time has caught up.
     std::function<void(std::uint64_t now_us)> pace;
@@ -60,12 +64,16 @@ class GameTimeRun final : private VirtualRunHost {
     // Continued: the recording is caught up with, the game's time is
     // `now_us`; live from here on.
     std::function<void(std::uint64_t now_us)> caughtUp;
+    // Scripted: a snapshot event, and a line for the user.
+    std::function<void(const std::string& name)> snapshot;
+    std::function<void(std::string_view line)> tell;
   };
 
   // `events`: the recording replayed (replay mode). `resume`: where a run
-  // handed over to this one stood.
+  // handed over to this one stood. `scriptName`: the events' file as
+  // messages name it.
   GameTimeRun(Mode mode, ClockReading startTime, std::vector<ScriptEvent> events, const ResumeState& resume,
-              Hooks hooks);
+              Hooks hooks, std::string scriptName = "recording");
   GameTimeRun(const GameTimeRun&) = delete;
   GameTimeRun& operator=(const GameTimeRun&) = delete;
 
@@ -110,14 +118,18 @@ class GameTimeRun final : private VirtualRunHost {
 
  private:
   // What the run in virtual time asks of this host.
-  void snapshot(const std::string&) override {}  // the headless host's alone
+  void snapshot(const std::string& name) override {
+    if (hooks_.snapshot) hooks_.snapshot(name);
+  }
   bool keepsSamples() const override { return hooks_.play && !catchingUp(); }
   void takeSamples(std::span<const std::int16_t> samples) override;
-  void tell(std::string_view) override {}
+  void tell(std::string_view line) override {
+    if (hooks_.tell) hooks_.tell(line);
+  }
   bool stopRequested() override { return stopWatching_; }
   void fired(const ScriptEvent& event, std::uint64_t at_us) override;
   // Caught up with like a headless replay: a wait jumps to the next event.
-  bool inputFromOutside() const override { return !catchingUp(); }
+  bool inputFromOutside() const override { return mode_ != Mode::scripted && !catchingUp(); }
   void stopping(std::uint64_t at_us) override;
   void advanced(std::uint64_t now_us) override;
   void writeLine(const LineOut& out, std::string_view kind, std::string_view detail);

@@ -270,27 +270,19 @@ namespace {
 
 // What the recording's last line says when it reaches the size limit; room
 // for it is kept.
-const std::string fullNote = "# the recording reached its limit of " + std::to_string(scriptSizeLimit >> 20) +
-                             " MiB here; the run went on unrecorded\n";
+constexpr std::string_view fullNote = "# the recording reached its limit of 1 MiB here; the run went on unrecorded\n";
+static_assert(scriptSizeLimit == 1u << 20, "the note names the limit");
 
 }  // namespace
 
-bool Recorder::start(LineSink sink, const RecordingHeader* header, std::size_t bytesBefore) {
+bool Recorder::start(std::function<void(std::string_view)> sink, const RecordingHeader* header,
+                     std::size_t bytesBefore) {
   sink_ = std::move(sink);
   bytes_ = bytesBefore;
   failed_ = false;
   full_ = false;
   if (header != nullptr) write(formatRecordingHeader(*header));
   return !failed_;
-}
-
-void Recorder::openLines(std::function<void(std::string_view)> sink, const RecordingHeader& header) {
-  start(
-      [sink = std::move(sink)](std::string_view line) {
-        sink(line);
-        return true;
-      },
-      &header);
 }
 
 void Recorder::key(std::uint64_t at_us, BiosKey key) { event(at_us, "key " + scriptKeyName(key)); }
@@ -313,13 +305,10 @@ void Recorder::write(const std::string& line) {
   if (!sink_ || full_ || failed_) return;
   if (bytes_ + line.size() + fullNote.size() > scriptSizeLimit) {
     full_ = true;
-    if (!sink_(fullNote)) failed_ = true;
+    sink_(fullNote);
     return;
   }
-  if (!sink_(line)) {
-    failed_ = true;
-    return;
-  }
+  sink_(line);
   bytes_ += line.size();
 }
 

@@ -88,9 +88,6 @@ std::string notARecording(std::string_view fileName);
 // there (it then replays as one cut short, up to its last event).
 class Recorder {
  public:
-  // Whether a line went out whole.
-  using LineSink = std::function<bool(std::string_view)>;
-
   Recorder() = default;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -98,9 +95,11 @@ class Recorder {
   // Starts the recording with `header`, or, with none, goes on with one of
   // `bytesBefore` bytes (the run handed over by the program before this
   // one). False when the header could not be written.
-  bool start(LineSink sink, const RecordingHeader* header, std::size_t bytesBefore = 0);
+  bool start(std::function<void(std::string_view)> sink, const RecordingHeader* header, std::size_t bytesBefore = 0);
   // Hands each line, header first, to `sink`.
-  void openLines(std::function<void(std::string_view)> sink, const RecordingHeader& header);
+  void openLines(std::function<void(std::string_view)> sink, const RecordingHeader& header) {
+    start(std::move(sink), &header);
+  }
   bool isOpen() const { return static_cast<bool>(sink_); }
 
   void key(std::uint64_t at_us, BiosKey key);
@@ -118,11 +117,15 @@ class Recorder {
   // The recording reached the size limit and stopped there.
   bool full() const { return full_; }
 
+ protected:
+  // The sink could not write the line it was given.
+  void lineFailed() { failed_ = true; }
+
  private:
   void event(std::uint64_t at_us, std::string_view what);
   void write(const std::string& line);
 
-  LineSink sink_;
+  std::function<void(std::string_view)> sink_;
   std::size_t bytes_ = 0;
   bool failed_ = false;
   bool full_ = false;

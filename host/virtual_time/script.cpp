@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "host/virtual_time/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <map>
 #include <optional>
 
 #include "host/common/pc_keys.h"
 #include "host/common/quoted.h"
+#include "host/timebase.h"
 
 namespace host {
 namespace {
 
 // Times beyond about 31 years of virtual time are taken as typing errors.
 constexpr std::uint64_t maxScript_ms = 1'000'000'000'000ull;
-constexpr std::uint64_t microsPerMs = 1000;
+using timebase::microsPerMs;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -186,10 +187,13 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
   bool timeKnown = true;
   std::uint64_t knownTime_us = 0;
   int lineNumber = 0;
-  std::map<std::string, int, std::less<>> snapshotLines;  // each snapshot's name and line
   // Editors may start a UTF-8 file with a byte-order mark; it is no part of
   // the first line.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // At most an event a line: room for them at once, so that a long script
+  // (a recording of a megabyte holds over a hundred thousand events) does
+  // not need room for them twice while the list grows.
+  script.events.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     ++lineNumber;
     const auto newline = text.find('\n');
@@ -218,14 +222,6 @@ ParsedScript parseScript(std::string_view text, std::string_view fileName) {
     const std::string_view actionWord = firstWord(rest, argument);
     // The characters of `text` are taken as written, inner blanks included.
     if (const std::string what = parseAction(actionWord, argument, event); !what.empty()) return failure(what);
-    if (event.action == ScriptAction::snapshot) {
-      // A second snapshot of one name would replace the first one's files.
-      const auto [taken, fresh] = snapshotLines.try_emplace(event.name, lineNumber);
-      if (!fresh) {
-        return failure("snapshot " + inQuotes(event.name) + " is taken already at line " +
-                       std::to_string(taken->second) + ": each snapshot needs a name of its own");
-      }
-    }
 
     switch (event.time.kind) {
       case ScriptTimeKind::absolute:

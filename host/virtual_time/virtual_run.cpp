@@ -224,6 +224,16 @@ void VirtualRun::endEmptyPoll(bool inputPoll) {
   // never grow long enough.)
   const bool endOfTime = now_us_ >= std::numeric_limits<std::uint64_t>::max() - idleEnd_us;
   if (inputPoll && !waitStart_us_) waitStart_us_ = now_us_;
+  if (inputPoll && now_us_ - *waitStart_us_ >= busyWaitLimit_us && schedule_.due_us() &&
+      *schedule_.due_us() > now_us_ && pollLength_us(true) <= IdleRule::idleStep_us) {
+    const ScriptEvent* far = schedule_.next();
+    host_.tell(printablePath(setup_.scriptName) + ":" + std::to_string(far != nullptr ? far->line : 0) +
+               ": the event at " + std::to_string(*schedule_.due_us() / 1000) +
+               " ms is too far off while the game does not pause for it (a die rolling): the run waits at most " +
+               std::to_string(busyWaitLimit_us / 1000) + " ms so, and ends here");
+    idle_.activity(now_us_);
+    throw CloseRequested{};
+  }
   const bool waitedLong = inputPoll && now_us_ - *waitStart_us_ >= idleEnd_us;
   if (!waitedLong && !endOfTime) return;
   // An event waiting for a step that does not come counts as used up too:

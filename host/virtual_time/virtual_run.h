@@ -108,6 +108,12 @@ struct VirtualRunSetup {
 class VirtualRun {
  public:
   static constexpr std::uint64_t idleEnd_us = 10ull * 60 * 1000 * 1000;
+  // The longest a wait that cannot be jumped over (the program draws at
+  // each pass: a die cycling its faces) waits for the script's next event.
+  // Each of its milliseconds is computed, a few microseconds each at the
+  // slowest SPEED: this many run in seconds, a far-off time would take
+  // hours or days.
+  static constexpr std::uint64_t busyWaitLimit_us = 1'000'000ull * 1000;
 
   VirtualRun(VirtualRunSetup setup, VirtualRunHost& host);
   VirtualRun(const VirtualRun&) = delete;

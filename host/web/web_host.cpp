@@ -6,22 +6,46 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <sys/time.h>
+
 #include <algorithm>
+#include <ctime>
+#include <limits>
 #include <optional>
 #include <utility>
 
 #include "host/common/query_keys.h"
+#include "host/timebase.h"
 #include "host/web/page_calls.h"
-#include "host/web/played_host.h"
-#include "host/web/scripted_host.h"
 
 namespace host::web {
 namespace {
 
-constexpr std::uint64_t usPerMs = 1000;
+using timebase::microsPerMs;
 // The browser gets its turn at least this often (ms of wall time) while the
-// program runs without waiting: a scripted run, or a played one behind time.
+// program runs without waiting: a test script's run, or a paced one behind time.
 constexpr double longestRun_ms = 25;
+// A run that fell this far behind the real time (the page was held up, or
+// hidden) carries on from where it is instead of rushing to catch up.
+constexpr double mostBehind_ms = 100;
+// A program that has waited for a key alone this long lets the real time
+// run ahead: its next poll waits for input, however long (an idle page
+// runs no timer).
+constexpr std::uint64_t longWait_us = 200'000;
+// Sound is handed to the page at each wait (with the page time its first
+// sample is due), and in between once this much has been made at once (a
+// long pass): such a piece follows the one before it.
+constexpr std::size_t longestSound = AudioSource::sampleRate;
+constexpr double samplesPerMs = AudioSource::sampleRate / 1000.0;
+
+ClockReading timeOfDayNow() {
+  timeval now{};
+  gettimeofday(&now, nullptr);
+  const std::time_t seconds = now.tv_sec;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return ClockReading{local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(now.tv_usec / 10000)};
+}
 
 std::uint32_t rgbaPixel(Rgb colour) {
   // Little-endian memory: R, G, B, A in that order.
@@ -31,21 +55,20 @@ std::uint32_t rgbaPixel(Rgb colour) {
 }  // namespace
 
 std::unique_ptr<WebHost> makeWebHost(WebSetup setup) {
-  std::unique_ptr<WebHost> made;
-  if (setup.script && !setup.watch && !setup.continued) {
-    made = std::make_unique<ScriptedWebHost>(std::move(setup));
-  } else {
-    made = std::make_unique<PlayedWebHost>(std::move(setup));
-  }
+  auto made = std::make_unique<WebHost>(std::move(setup));
   made->attachToPage();
   return made;
 }
 
-WebHost::WebHost(WebSetup setup, bool scripted)
-    : setup_(std::move(setup)), speedText_(setup_.speedText), scripted_(scripted) {
+WebHost::WebHost(WebSetup setup)
+    : setup_(std::move(setup)),
+      scripted_(setup_.script && !setup_.watch && !setup_.continued),
+      speedText_(setup_.speedText) {
   lastYield_ms_ = emscripten_get_now();
   indices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   rgba_.assign(indices_.size() * 4, 0);
+  continuing_ = setup_.continued;
+  startRun(setup_.script ? Source::script : Source::live);
 }
 
 void WebHost::attachToPage() {
@@ -68,14 +91,14 @@ int WebHost::run(const Program& first) {
   const Program* current = &first;
   for (;;) {
     const Ending ending = runGuarded(*current);
-    programEnded();
+    run_->programEnded();
     if (!ending.execProgram.empty()) {
       const auto next = programs_.find(ending.execProgram);
       if (next != programs_.end()) {
         // The hand-off: the next program starts at once, on the same page,
         // with the keys typed ahead still waiting.
         current = &next->second;
-        programStarted();
+        run_->programStarted();
         continue;
       }
       warn(ending.execProgram + ": this page holds no such program");
@@ -83,8 +106,85 @@ int WebHost::run(const Program& first) {
     periwoxs_page_ended(ending.exitStatus);
     if (!playAgain()) return ending.exitStatus;
     current = &first;
-    programStarted();
+    run_->programStarted();
   }
+}
+
+void WebHost::startRun(Source source) {
+  // The page's kept game, the first run only: caught up with, then played.
+  const bool continuing = std::exchange(continuing_, false);
+  const bool live = source == Source::live;
+  watching_ = !live && !scripted_ && !continuing;
+  GameTimeRun::Hooks hooks;
+  if (scripted_) {
+    // A test script's run goes as fast as the page goes, and keeps every
+    // sample as it is made.
+    hooks.pace = [this](std::uint64_t) { maybeYield(); };
+    hooks.play = [](std::span<const std::int16_t> samples, std::uint64_t) {
+      periwoxs_page_feed(samples.data(), static_cast<int>(samples.size()));
+    };
+  } else {
+    hooks.pace = [this](std::uint64_t now_us) { paceTo(now_us); };
+    hooks.play = [this](std::span<const std::int16_t> samples, std::uint64_t) { play(samples); };
+  }
+  hooks.snapshot = [this](const std::string& name) {
+    // The canvas shows the last frame at once, and the page keeps it.
+    drawPending();
+    periwoxs_page_snapshot(name.c_str());
+  };
+  hooks.tell = [this](std::string_view line) { warn(line); };
+  // A continued game is shown, heard and paced from where it stopped.
+  hooks.caughtUp = [this](std::uint64_t now_us) {
+    zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / microsPerMs;
+    periwoxs_page_recording("", 4);
+  };
+  GameTimeRun::Mode mode = GameTimeRun::Mode::live;
+  if (!live) mode = scripted_ ? GameTimeRun::Mode::scripted : GameTimeRun::Mode::replay;
+  if (continuing) mode = GameTimeRun::Mode::continued;
+  const ClockReading startTime = live ? timeOfDayNow() : setup_.startTime;
+  run_ = std::make_unique<GameTimeRun>(mode, startTime, live ? std::vector<ScriptEvent>{} : *setup_.script,
+                                       ResumeState{}, std::move(hooks), live ? "recording" : setup_.scriptName);
+
+  periwoxs_page_recording("", live ? 1 : continuing ? 3 : 2);
+  recorder_.reset();
+  if (continuing) {
+    // The recording goes on from the kept one.
+    recorder_ = std::make_unique<Recorder>();
+    recorder_->start(
+        [](std::string_view text) {
+          periwoxs_page_recording(std::string(text).c_str(), 0);
+          return true;
+        },
+        nullptr);
+  } else if (live) {
+    RecordingHeader header;
+    header.version = std::string(gameVersion());
+    header.startTime = startTime;
+    header.speed.status = FileStatus::ok;
+    header.speed.bytes.assign(speedText_.begin(), speedText_.end());
+    header.host = "page";
+    recorder_ = std::make_unique<Recorder>();
+    recorder_->openLines([](std::string_view text) { periwoxs_page_recording(std::string(text).c_str(), 0); }, header);
+  }
+  run_->setOutputs(recorder_.get(), nullptr, nullptr);
+
+  inputWaiting_ = false;
+  held_ = 0;
+  sound_.clear();
+  zero_ms_ = emscripten_get_now();
+}
+
+bool WebHost::playAgain() {
+  // A test script's run ends with its script.
+  if (scripted_) return false;
+  // The recording holds the whole run: it ends here.
+  if (recorder_) recorder_->end();
+  flushSound(zero_ms_ + static_cast<double>(run_->now_us()) / microsPerMs);
+  periwoxs_page_await_play_again();
+  // After watching, a game of the player's own, with the page's SPEED.
+  if (watching_) speedText_ = setup_.ownSpeedText;
+  startRun(Source::live);
+  return true;
 }
 
 void WebHost::wait(double wait_ms, WakeOn wakeOn) {
@@ -99,6 +199,7 @@ void WebHost::maybeYield() {
 // --- the picture ---
 
 void WebHost::present(const Frame& frame) {
+  run_->present(frame);
   constexpr std::size_t pixelCount = static_cast<std::size_t>(Frame::width) * Frame::height;
   if (frame.indices.size() != pixelCount) return;
   PageRect changed{0, 0, Frame::width, Frame::height};
@@ -210,6 +311,70 @@ bool WebHost::queryKey(int functionKey) {
 
 void WebHost::answer(NarrationQuery query) { periwoxs_page_narrate(queryAnswer(narration_, query).c_str(), 2); }
 
+void WebHost::typed(std::span<const BiosKey> strokes) {
+  for (const BiosKey stroke : strokes) give(LiveEvent{LiveEvent::Kind::key, stroke, 0});
+}
+
+void WebHost::holdButtons(std::uint16_t held) {
+  if (held == held_) return;
+  held_ = held;
+  give(LiveEvent{LiveEvent::Kind::buttons, BiosKey{}, held_});
+}
+
+void WebHost::give(const LiveEvent& event) {
+  // (A test script's run takes none of it.)
+  run_->input(event);
+  inputWaiting_ = true;
+  periwoxs_page_input();
+}
+
+// --- pacing and sound ---
+
+void WebHost::paceTo(std::uint64_t now_us) {
+  // What came before is the run's now.
+  inputWaiting_ = false;
+  const double now_ms = emscripten_get_now();
+  double due_ms = zero_ms_ + static_cast<double>(now_us) / microsPerMs;
+  if (now_ms > due_ms + mostBehind_ms) {
+    zero_ms_ += now_ms - due_ms - mostBehind_ms;
+    due_ms = now_ms - mostBehind_ms;
+  }
+  // The sound is made up to the game's time now: it ends when this stretch does.
+  flushSound(due_ms);
+  if (run_->awaitingInputOnlyFor_us() >= longWait_us) {
+    // Nothing the program does shows the time go by until input comes: the
+    // page waits for it, and the game's time carries on from the end of the
+    // wait, neither behind nor ahead.
+    wait(std::numeric_limits<double>::infinity(), WakeOn::input);
+    zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / microsPerMs;
+    return;
+  }
+  // Within a millisecond of its time the run goes on (the browser's timers
+  // count in whole ms); a wait that comes out late is made up by the next
+  // ones, which find the run behind. Input ends the wait: the run takes it
+  // at once and is a little ahead, which the next wait makes up. A hidden
+  // page's timers are slowed down: its waits also end at the audio device's
+  // reports, which still come every few ms while it plays.
+  double left_ms = due_ms - now_ms;
+  if (left_ms < 1) maybeYield();
+  while (left_ms >= 1 && !inputWaiting_) {
+    wait(left_ms, hidden_ ? WakeOn::inputOrSound : WakeOn::input);
+    left_ms = due_ms - emscripten_get_now();
+  }
+}
+
+void WebHost::play(std::span<const std::int16_t> samples) {
+  sound_.insert(sound_.end(), samples.begin(), samples.end());
+  if (sound_.size() >= longestSound) flushSound(std::nullopt);
+}
+
+void WebHost::flushSound(std::optional<double> endDue_ms) {
+  if (sound_.empty()) return;
+  const double startDue_ms = endDue_ms ? *endDue_ms - static_cast<double>(sound_.size()) / samplesPerMs : -1;
+  periwoxs_page_play(sound_.data(), static_cast<int>(sound_.size()), startDue_ms);
+  sound_.clear();
+}
+
 void WebHost::pointerAt(int x, int y) {
   mouseX_ = static_cast<std::int16_t>(std::clamp(x, 0, Frame::width - 1));
   mouseY_ = static_cast<std::int16_t>(std::clamp(y, 0, Frame::height - 1));
@@ -235,8 +400,18 @@ FileStatus WebHost::readFile(std::string_view name, const FilePieces& take) {
 
 // --- messages ---
 
+void WebHost::enterStep(std::string_view step, std::string_view detail) {
+  traceStep(step, detail);
+  run_->enterStep(step, detail);
+}
+
+void WebHost::recordEvent(std::string_view kind, std::string_view detail) {
+  traceLine(kind, detail);
+  run_->recordEvent(kind, detail);
+}
+
 void WebHost::traceLine(std::string_view kind, std::string_view detail) {
-  std::string line = std::to_string(now_us() / usPerMs) + "\t" + std::string(kind);
+  std::string line = std::to_string(run_->now_us() / microsPerMs) + "\t" + std::string(kind);
   if (!detail.empty()) line += "\t" + std::string(detail);
   periwoxs_page_trace(line.c_str());
 }
@@ -244,7 +419,7 @@ void WebHost::traceLine(std::string_view kind, std::string_view detail) {
 void WebHost::traceStep(std::string_view step, std::string_view detail) {
   traceLine(step, detail);
   const std::string digest =
-      std::to_string(now_us() / usPerMs) + "\t" + std::string(step) + "\t" + pageDigest(indices_, palette_);
+      std::to_string(run_->now_us() / microsPerMs) + "\t" + std::string(step) + "\t" + pageDigest(indices_, palette_);
   periwoxs_page_digest(digest.c_str());
 }
 
@@ -253,6 +428,8 @@ void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line)
 // --- narration ---
 
 void WebHost::narrate(std::string_view message, Urgency urgency) {
+  // Nothing of a continued game is told until it is caught up with.
+  if (run_->catchingUp()) return;
   narration_.restoreLast(std::string(message));  // kept for the query keys; the page writes no file
   periwoxs_page_narrate(std::string(message).c_str(), urgency == Urgency::hint ? 1 : 0);
 }

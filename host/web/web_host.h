@@ -8,15 +8,19 @@
 // time is up (Asyncify unwinds the program's stack and winds it up again), so
 // the page stays live and a waiting program costs next to nothing.
 //
-// Two kinds of run, each a host of its own on this one's page parts:
-//   - played (PlayedWebHost): the game's own time kept up with by the real
-//     time, input from the page, recorded as it goes, the sound handed to
-//     the audio device as it is made; a recording watched is played back
-//     the same way, at its pace;
-//   - scripted (ScriptedWebHost, a test hook): the headless host's run in
-//     virtual time, by the same driver, so a script gives the same pictures,
-//     trace and samples as on the headless host; the page gives the browser
-//     its turn now and then and keeps the snapshots, trace lines and samples.
+// One host for every run, on the game's own time (host/virtual_time/
+// game_time_run.h, the headless host's driver), with its input from one of
+// two sources:
+//   - live: the page's keys, mouse, touch, controls and gamepad, taking effect
+//     1 us into the next stretch of the game's time, with the real time made
+//     to keep up with it; recorded as it goes, the sound handed to the audio
+//     device as it is made;
+//   - a script: a recording watched, played back the same way at its pace
+//     (Esc stops watching, and a game of the player's own follows); or, as a
+//     test hook, a headless script run as the headless host runs it, as fast
+//     as the page goes (the browser gets its turn now and then), which keeps
+//     the snapshots, trace lines and every sample, so a script gives the same
+//     pictures, trace and samples as on the headless host.
 //
 // A hand-off starts the named program of the page in place of the ended one;
 // a played run that ends offers the page's "play again".
@@ -39,6 +43,8 @@
 #include "host/common/pad_mapping.h"
 #include "host/host.h"
 #include "host/page_region.h"
+#include "host/virtual_time/game_time_run.h"
+#include "host/virtual_time/recording.h"
 #include "host/virtual_time/script.h"
 #include "host/web/dom_keys.h"
 #include "host/web/gamepad_buttons.h"
@@ -56,12 +62,11 @@ struct WebSetup {
   bool continued = false;                          // the script is the page's kept game, to go on with
 };
 
-// What both kinds of run share: the page's picture, files, programs,
-// messages and events.
-class WebHost : public HostBase {
+class WebHost final : public HostBase {
  public:
   using Program = std::function<Ending()>;
 
+  explicit WebHost(WebSetup setup);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -71,6 +76,15 @@ class WebHost : public HostBase {
 
   int run(const Program& program) override;
   void present(const Frame& frame) override;
+  std::optional<BiosKey> takeKey() override { return run_->takeKey(); }
+  MouseReading mouse() override { return MouseReading{0, 0, run_->buttons()}; }
+  ClockReading clock() override { return run_->clock(); }
+  void letPass(std::chrono::microseconds span) override { run_->letPass(span); }
+  void attachAudio(AudioSource& source) override { run_->attachAudio(source); }
+  void detachAudio() override { run_->detachAudio(); }
+  void awaitAudio() override { run_->awaitAudio(); }
+  void enterStep(std::string_view step, std::string_view detail) override;
+  void recordEvent(std::string_view kind, std::string_view detail) override;
   FileStatus readFile(std::string_view name, const FilePieces& take) override;
   void recordTextCells(std::span<const std::uint16_t> cells) override;
   void warn(std::string_view line) override;
@@ -80,8 +94,8 @@ class WebHost : public HostBase {
   // --- the page's side (event callbacks, the audio worklet) ---
   void keyDown(std::string_view key, std::string_view code, DomModifiers modifiers, bool& consumed);
   void typeKey(BiosKey key) { typed({&key, 1}); }  // the touch key bar
-  virtual void buttonDown(std::uint16_t bit) = 0;
-  virtual void buttonUp(std::uint16_t bit) = 0;
+  void buttonDown(std::uint16_t bit) { holdButtons(static_cast<std::uint16_t>(held_ | bit)); }
+  void buttonUp(std::uint16_t bit) { holdButtons(static_cast<std::uint16_t>(held_ & ~bit)); }
   void pointerAt(int x, int y);
   void visibilityChanged(bool hidden);
   // The page's "narrate" switch: while on, the query keys are the page's.
@@ -101,32 +115,31 @@ class WebHost : public HostBase {
   // is whole: the page calls back into it at once (the audio device's state).
   void attachToPage();
 
- protected:
-  WebHost(WebSetup setup, bool scripted);
+ private:
+  void holdAudio() override { run_->holdAudio(); }
+  void releaseAudio() override {}
 
-  const WebSetup& setup() const { return setup_; }
-  // The SPEED file's contents the program reads.
-  const std::string& speedText() const { return speedText_; }
-  void setSpeedText(std::string text) { speedText_ = std::move(text); }
-  bool hidden() const { return hidden_; }
-  std::int16_t mouseX() const { return mouseX_; }
-  std::int16_t mouseY() const { return mouseY_; }
-
-  // The run's time, in microseconds since its start (the trace counts in it).
-  virtual std::uint64_t now_us() const = 0;
-  // A program starts in the run: one handed over to, or the first again.
-  virtual void programStarted() = 0;
-  // The program ended; its sound went with it.
-  virtual void programEnded() = 0;
+  // A new run from the start, the game's time at 0: played (the time of day
+  // now and a new recording), or from the setup's script.
+  enum class Source { live, script };
+  void startRun(Source source);
   // After the run ended: whether it starts again (when the player asks).
-  virtual bool playAgain() = 0;
-  // Keystrokes typed on the page.
-  virtual void typed(std::span<const BiosKey> strokes) = 0;
+  bool playAgain();
 
-  // A trace line, kept by the page (a test reads it), in ms since the start.
-  void traceLine(std::string_view kind, std::string_view detail);
-  // The trace line of a step entered, and the digest of the page then.
-  void traceStep(std::string_view step, std::string_view detail);
+  // --- input ---
+  void typed(std::span<const BiosKey> strokes);
+  // The buttons held from now on, when they changed.
+  void holdButtons(std::uint16_t held);
+  // Input for the run; a wait for input ends.
+  void give(const LiveEvent& event);
+
+  // --- time and sound ---
+  // The game's time is `now_us`: the real time catches up with it.
+  void paceTo(std::uint64_t now_us);
+  // Sound made; hands it to the page, ending at the page time `endDue_ms`
+  // (none: it follows what was handed over before).
+  void play(std::span<const std::int16_t> samples);
+  void flushSound(std::optional<double> endDue_ms);
   // Hands the thread to the browser for `wait_ms` (0: just its turn); the wait
   // ends early at new input or at the audio device's next report.
   enum class WakeOn { never = 0, input = 1, sound = 2, inputOrSound = 3 };
@@ -134,18 +147,35 @@ class WebHost : public HostBase {
   // Gives the browser its turn when the program has run long without one.
   void maybeYield();
 
- private:
+  // --- the trace ---
+  // A trace line, kept by the page (a test reads it), in ms since the start.
+  void traceLine(std::string_view kind, std::string_view detail);
+  // The trace line of a step entered, and the digest of the page then.
+  void traceStep(std::string_view step, std::string_view detail);
+
   void requestDraw();
   void drawRect(const PageRect& rect);
   void answer(NarrationQuery query);
   void showStatus();
 
   WebSetup setup_;
-  std::string speedText_;
+  // A test script's run: not paced, its snapshots and samples kept, the
+  // page's own input not the program's, no play again.
   bool scripted_;
+  std::string speedText_;  // the SPEED file's contents the program reads
   std::map<std::string, Program, std::less<>> programs_;
   double lastYield_ms_ = 0;
   bool hidden_ = false;
+
+  // The run, and the recording of a played one (null otherwise).
+  std::unique_ptr<GameTimeRun> run_;
+  std::unique_ptr<Recorder> recorder_;
+  bool watching_ = false;
+  bool continuing_ = false;          // the first run goes on with the page's kept game
+  double zero_ms_ = 0;               // the page time the game's time 0 stands for
+  bool inputWaiting_ = false;        // input came that the run takes at its next stretch
+  std::uint16_t held_ = 0;           // the buttons held
+  std::vector<std::int16_t> sound_;  // made and not yet handed to the page
 
   KeyboardTranslator keyboard_;
   std::int16_t mouseX_ = 0;

@@ -6,7 +6,7 @@
 # build's one). The run ends at once either way. (What it costs in memory:
 # bench/headless_extremes.sh.)
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$default_speed" .
 printf '500 key x\n' >key.script
 
 for case in "SPEED:Input past end of file" "CREDIT.EXE:is not the one this game was built with"; do

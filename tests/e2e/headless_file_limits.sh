@@ -5,7 +5,7 @@
 # behind is whole: no PNG without its end, no cut-off text snapshot, no
 # temporary files, a WAV whose header says what it holds.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" .
+cp "$run_dir/periwoxs" "$default_speed" .
 
 cat >limits.script <<'SCRIPT'
 100 snapshot title
@@ -16,7 +16,7 @@ cat >limits.script <<'SCRIPT'
 SCRIPT
 (
   ulimit -f 4  # 4 KiB: the title's PNG fits, its 10000-byte text and the board do not
-  "$run_dir/periwoxs" --headless --script limits.script --wav sound.wav >out.txt 2>err.txt
+  ./periwoxs --headless --script limits.script --wav sound.wav >out.txt 2>err.txt
 )
 status=$?
 [ "$status" = 1 ] || fail "status $status, not 1: $(cat err.txt)"

@@ -4,7 +4,7 @@
 # companion continues the same timeline (trace, snapshots, keys), and the same
 # script gives the same files, bit for bit.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" .
+cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$default_speed" .
 
 cat >game.script <<'SCRIPT'
 # one player, give up at the first die, decline another game
@@ -77,8 +77,8 @@ grep -qF "cut.wav" cut.err || fail "no message names cut.wav: $(cat cut.err)"
 # runs: one put in its place during the game (here a script) is refused and
 # never runs, status 1.
 mkdir swap && cp periwoxs CREDIT.EXE swap/ && cd swap || fail "no folder for the swapped companion"
-echo 0 >SPEED
-printf '0 key Space\n+100 key 1\n@rollPlayer1Die+10000000 key Esc\n+2000 key n\n' >swap.script
+echo 200 >SPEED  # the die's faces take the most computing: its roll lasts seconds
+printf '0 key Space\n+100 key 1\n@rollPlayer1Die+500000 key Esc\n+2000 key n\n' >swap.script
 ./periwoxs --headless --script swap.script --trace trace.txt >out.txt 2>err.txt &
 pid=$!
 for _ in $(seq 100); do grep -q rollPlayer1Die trace.txt 2>/dev/null && break; sleep 0.02; done

@@ -64,3 +64,10 @@ status=$?
 [ "$status" = 1 ] || fail "the far-off key with a sound file: status $status, not 1: $(cat err.txt)"
 grep -qF "far.wav: sound file full (4 GiB)" err.txt || fail "no word of the full sound file: $(cat err.txt)"
 rm -f far.wav
+
+# A far-off time while the die rolls (each of its milliseconds computed):
+# the run waits for it as long as runs in seconds, then says so and ends.
+run_game 50000 '0 key Space\n+100 key 1\n@rollPlayer1Die+999999999999 key Space\n'
+grep -qF "game.script:3: the event at 1000000000099 ms is too far off while the game does not pause for it (a die rolling): the run waits at most 1000000 ms so, and ends here" err.txt ||
+  fail "no word of the far-off time: $(cat err.txt)"
+[ "$end_ms" = 1000126 ] || fail "the far-off time's run ended at $end_ms ms, not 1000126"

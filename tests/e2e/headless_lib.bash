@@ -1,9 +1,11 @@
 # SPDX-License-Identifier: MIT
 # Shared by the headless end-to-end scripts (sourced, not a test itself):
-# `run_dir` from the first argument, a scratch folder of its own to work in
-# (removed on exit), and helpers.
+# `run_dir` from the first argument, the default SPEED (`default_speed`: the
+# run folder's may have been edited by a player), a scratch folder of its own
+# to work in (removed on exit), and helpers.
 set -u
 run_dir=$(cd "$1" && pwd)
+default_speed=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../apps" && pwd)/SPEED
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

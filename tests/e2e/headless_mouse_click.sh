@@ -3,7 +3,7 @@
 # A click with no hold time (press and release at the same moment, between two
 # polls of the die loop) stops player 1's die, as the left button does.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" .
+cp "$default_speed" .
 printf '100 key Space\n+50 text 1\n@rollPlayer1Die+200 mouse 1\n+0 mouse 0\n+3000 close\n' >click.script
 "$run_dir/periwoxs" --headless --script click.script --trace trace.txt 2>err.txt || fail "status $?: $(cat err.txt)"
 # player1Move entered with lastKey Enter (0D), the left button's key.

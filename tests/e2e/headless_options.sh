@@ -5,7 +5,7 @@
 # line, and what it echoes of the input is quoted, shortened and escaped.
 source_dir=$(cd "$2" && pwd)
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" .
+cp "$default_speed" .
 
 expect_status() {
   local expected=$1 named=$2
@@ -22,11 +22,14 @@ expect_refused() { expect_status 2 "$@"; }
 
 printf '100 key Esc\n+50 press Enter\n' >bad.script
 printf '100 key Escape\n' >badkey.script
+printf '1 snapshot a\n2 snapshot b\n3 snapshot a\n' >twice.script
 expect_refused "--bogus" --bogus
 expect_refused "--time" --headless --time 7 --trace trace.txt
 expect_refused "--volume" --volume 200
 expect_refused "bad.script:2: unknown event 'press'" --headless --script bad.script --trace trace.txt
 expect_refused "badkey.script:1: unknown key 'Escape'" --headless --script badkey.script --trace trace.txt
+expect_refused "twice.script:3: snapshot 'a' is taken already at line 1: each snapshot needs a name of its own" \
+  --headless --script twice.script --trace trace.txt
 expect_refused "missing.script" --headless --script missing.script --trace trace.txt
 expect_refused "--snapshot-dir" --headless --snapshot-dir no-such-folder --trace trace.txt
 expect_refused "--script needs --headless" --script bad.script

@@ -6,7 +6,7 @@
 # cannot start keeps every file that was already there; a run that ends
 # replaces them whole.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" "$run_dir/CREDIT.EXE" "$run_dir/periwoxs" .
+cp "$default_speed" "$run_dir/CREDIT.EXE" "$run_dir/periwoxs" .
 printf '0 key Space\n+100 key 1\n@rollPlayer1Die+10 key Esc\n+2000 key n\n' >s.script
 printf '0 snapshot t\n+100 close\n' >snap.script
 ln -s s.script link.script

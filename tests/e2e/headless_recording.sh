@@ -72,6 +72,13 @@ refuse "no speed" "$head_lines"'# time: 12:00:00.00\n10 key a\n' "bad.rec:4: dam
 refuse "a damaged event" "$head_lines"'# time: 12:00:00.00\n# speed: ok "1"\n10 key a\n2x0 key b\n' \
   "bad.rec:6: damaged recording: bad time '2x0'"
 
+# A recording whose run found no SPEED replays so, and says it of the
+# recording, not of this folder (which has one).
+printf '%b' "$head_lines"'# time: 12:00:00.00\n# speed: not-found\n# end\n' >nospeed.rec
+./periwoxs --headless --script nospeed.rec >out.txt 2>err.txt
+grep -qF "periwoxs: SPEED was missing in the run nospeed.rec recorded, and its replay runs as that run did" err.txt &&
+  ! grep -q "SPEED is not in" err.txt || fail "a recording without SPEED: $(cat err.txt)"
+
 # A recording that cannot be made stops the run before it starts.
 ./periwoxs --headless --record no/such/folder/r.rec --trace trace2.txt >out.txt 2>err.txt
 status=$?

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# SIGTERM and SIGINT end a headless run as a scripted close does: status 0,
-# the trace with its end line, the sound log and the snapshots whole. A
-# second signal ends a run that does not end on the first at once.
+# SIGTERM, SIGINT and SIGHUP (the terminal closed) end a headless run as a
+# scripted close does: status 0, the trace with its end line, the sound log,
+# the recording (to its end line) and the snapshots whole. A second signal
+# ends a run that does not end on the first at once.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" .
+cp "$run_dir/periwoxs" "$default_speed" .
 
 # A die turning until an event far ahead keeps the run going until the
-# signal comes (a wait that only waits would be over at once).
-printf '100 snapshot title\n200 key 1\n300 key 1\n1000000000 key x\n' >long.script
-for signal in TERM INT; do
-  rm -f trace.txt sound.log title.png title.txt
+# signal comes (a wait that only waits would be over at once): at SPEED 200
+# its faces take the most computing, so the longest such wait the run
+# allows lasts seconds.
+echo 200 >SPEED
+printf '100 snapshot title\n200 key 1\n300 key 1\n900000000 key x\n' >long.script
+for signal in TERM INT HUP; do
+  rm -f trace.txt sound.log title.png title.txt run.rec
   set -m  # its own process group: a background job would ignore SIGINT
-  "$run_dir/periwoxs" --headless --script long.script --trace trace.txt --sound-log sound.log >out.txt 2>err.txt &
+  ./periwoxs --headless --script long.script --trace trace.txt --sound-log sound.log --record run.rec \
+    >out.txt 2>err.txt &
   pid=$!
   set +m
   for _ in $(seq 100); do [ -s title.txt ] && break; sleep 0.05; done
@@ -25,18 +30,18 @@ for signal in TERM INT; do
   [ "$(tail -n 1 trace.txt | cut -f2-)" = "$(printf 'end\t0')" ] || fail "SIG$signal: the trace ends with '$(tail -n 1 trace.txt)'"
   [ "$(tail -c 1 sound.log | od -An -tx1 | tr -d ' ')" = 0a ] || fail "SIG$signal: the sound log ends mid-line"
   [ "$(wc -l <title.txt)" = 25 ] || fail "SIG$signal: title.txt is not whole"
+  [ "$(tail -n 1 run.rec)" = "# end" ] || fail "SIG$signal: the recording ends with '$(tail -n 1 run.rec)'"
   [ ! -s err.txt ] || fail "SIG$signal: unexpected messages: $(cat err.txt)"
 done
 
-# With a sound file too, a stop stops at once: the die turns without pauses
-# (SPEED 0) for days of virtual time, the signal comes a second in. The file
-# holds the sound up to where the game stopped, its header matching it.
-echo 0 >SPEED
-printf '0 key Space\n100 key 1\n@rollPlayer1Die+999999999 key Space\n' >roll.script
+# With a sound file too, a stop stops at once: the die turns for many
+# minutes of virtual time, the signal comes a second in. The file holds the
+# sound up to where the game stopped, its header matching it.
+printf '0 key Space\n100 key 1\n@rollPlayer1Die+900000000 key Space\n' >roll.script
 for signal in TERM INT; do
   rm -f trace.txt sound.wav
   set -m
-  "$run_dir/periwoxs" --headless --script roll.script --trace trace.txt --wav sound.wav >out.txt 2>err.txt &
+  ./periwoxs --headless --script roll.script --trace trace.txt --wav sound.wav >out.txt 2>err.txt &
   pid=$!
   set +m
   sleep 1

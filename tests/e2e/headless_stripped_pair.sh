@@ -39,7 +39,7 @@ ways=(strip install-s debuglink)
 command -v eu-strip >/dev/null && ways+=(eu-strip)
 for how in "${ways[@]}"; do
   mkdir "$how"
-  cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" "$how/"
+  cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$default_speed" "$how/"
   for program in periwoxs CREDIT.EXE; do
     strip_with "$how" "$how/$program" || fail "$how: could not strip $program"
     touch -d 2001-02-03 "$how/$program"
@@ -65,7 +65,7 @@ data_at=$(($(section_offset .rodata) + 16))
 
 for case in code data cut game text; do
   mkdir "$case"
-  cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$run_dir/SPEED" "$case/"
+  cp "$run_dir/periwoxs" "$run_dir/CREDIT.EXE" "$default_speed" "$case/"
   companion=$case/CREDIT.EXE
   strip "$companion"
   case $case in

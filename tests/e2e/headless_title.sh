@@ -5,7 +5,7 @@
 # wait lasts exactly its passes (and one 1 us keyboard poll each); a key ends
 # it within one pass.
 source "$(dirname "$0")/headless_lib.bash"
-cp "$run_dir/SPEED" .
+cp "$default_speed" .
 [ "$(cat SPEED)" = 50000 ] || fail "the default SPEED is $(cat SPEED), not 50000"
 
 entered() {  # the time of the first entry into a step, from trace.txt

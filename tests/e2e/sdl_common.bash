@@ -46,6 +46,12 @@ for _ in $(seq 100); do
 done
 [ -s "$WORK/display" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
 export DISPLAY=":$(head -n1 "$WORK/display")"
+# The display named is one that takes a connection before any test starts.
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || fail "the display $DISPLAY takes no connection: $(cat "$WORK/xvfb.log")"
 export SDL_AUDIODRIVER=dummy
 # The window's settings go to the scratch folder, never to the user's own.
 export XDG_CONFIG_HOME="$WORK/config"
@@ -55,6 +61,8 @@ export PERIWOXS_SDL_TIMING=1
 
 mkdir "$WORK/run"
 cp -r "$RUN_DIR"/. "$WORK/run/"
+# The default SPEED, whatever a player made of the run folder's.
+cp "$(dirname "${BASH_SOURCE[0]}")/../../apps/SPEED" "$WORK/run/SPEED"
 cd "$WORK/run" || fail "no run folder copy"
 
 # wait_for SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds.
@@ -109,6 +117,8 @@ screenshot() {
   local name=$1 key=${2:-Print}
   keys "$key"
   wait_for 5 grep -q "saved as $name" "$WORK/stderr.txt" || fail "PrintScreen did not write $name"
+  grep -qF "saved as $name, the page itself as ${name%.png}-page.png, in $PWD" "$WORK/stderr.txt" ||
+    fail "the screenshot's message names no folder: $(grep 'saved as' "$WORK/stderr.txt")"
   test -s "$name" || fail "$name is empty"
   test -s "${name%.png}-page.png" || fail "${name%.png}-page.png is empty"
 }

@@ -2,7 +2,8 @@
 # The window host's output files: a WAV that cannot be opened stops the run
 # in one line with status 1 before the window opens (both programs); a WAV
 # cut short by a file-size limit ends the run with status 1, also when the
-# companion, which writes nothing itself, ends it after the hand-off.
+# companion, which writes nothing itself, ends it after the hand-off. Without
+# a sound card only the game's own line says so.
 source "$(dirname "$0")/sdl_common.bash"
 
 for program in periwoxs CREDIT.EXE; do
@@ -40,4 +41,12 @@ size=$(stat -c %s sound.wav)
 data=$(od -An -tu4 -j40 -N4 sound.wav | tr -d ' ')
 [ "$data" = $((size - 44)) ] || fail "sound.wav has $size bytes, its header says $data bytes of data"
 
-echo "ok: the window host's output files"
+# No sound card: the game says so in its own line, and the sound library's
+# raw messages stay off the terminal.
+SDL_AUDIODRIVER=alsa AUDIODEV=hw:99 start periwoxs
+wait_for 10 grep -q "no audio device" "$WORK/stderr.txt" || fail "no word of the missing sound card"
+xdotool windowclose "$WINDOW" 2>/dev/null || kill "$PROGRAM_PID"
+finish 10
+! grep -q "^ALSA lib" "$WORK/stderr.txt" || fail "the sound library's messages reached the terminal"
+
+echo "ok: the window host's output files, and no sound card"

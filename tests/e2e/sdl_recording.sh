@@ -3,9 +3,10 @@
 # A whole game of two players played in a real window under a window manager,
 # by synthetic keys and clicks: keys typed ahead while a token moves, quick
 # clicks for player 2's die, "n" hands over to CREDIT.EXE, whose key ends the
-# run. Recorded with --record, traced with --trace and --digests on the
-# game's own time; the recording replayed headless gives the same trace and
-# the same pictures, line for line. Then --replay plays it back in the
+# run. A plain window game (no option but --trace and --digests, which only
+# write what it does): every window game runs on the game's own time and is
+# kept as it goes, and its recording replayed headless gives the same trace
+# and the same pictures, line for line. Then --replay plays it back in the
 # window, and Esc stops watching.
 source "$(dirname "$0")/sdl_common.bash"
 cp "$SOURCE_DIR/tests/game/replays/two_players/SPEED" SPEED
@@ -16,7 +17,7 @@ if command -v openbox >/dev/null 2>&1; then
   sleep 0.3
 fi
 
-start periwoxs --record game.rec --trace window_trace.txt --digests window_digests.txt
+start periwoxs --trace window_trace.txt --digests window_digests.txt
 # Answer each step as it is entered (the trace is written as it goes); a
 # step that waits for an answer typed ahead gets one after a while if that
 # was not taken.
@@ -57,6 +58,10 @@ await_companion
 keys space
 finish 10
 [ "$STATUS" = 0 ] || fail "the recorded run ended with status $STATUS"
+# The game as the window kept it.
+kept=$(find "$XDG_STATE_HOME/periwoxs" -maxdepth 1 -name 'game-*.rec')
+[ "$(echo "$kept" | wc -w)" = 1 ] || fail "not one kept game: $(ls -a "$XDG_STATE_HOME/periwoxs")"
+cp "$kept" game.rec
 
 [ "$(head -n 1 game.rec)" = "# periwoxs recording 1" ] && grep -qx "# host: window" game.rec ||
   fail "not a recording: $(head -n 5 game.rec)"
@@ -83,6 +88,9 @@ diff window_digests.txt elsewhere/digests.txt >digests.diff ||
 # where Esc stopped it, a second or so in (keys other than Esc count for
 # nothing).
 start periwoxs --replay game.rec --trace watched.txt --wav watched.wav
+title=$(xdotool getwindowname "$WINDOW")
+[ "$title" = "OFF TO PERIWOX's HOUSE - watching the recording game.rec (Esc stops)" ] ||
+  fail "watching shows no sign of it in the title bar: $title"
 keys space 1 2 Return
 sleep 1.5
 keys Escape

@@ -259,14 +259,15 @@ TEST(OutputDoor, AFailedWriteLeavesWholeLinesAndNoEmptyNewFile) {
       ok = out.open(path, host::OutputFile::Writing::inPlace, host::OutputFile::Mode::replace, error) && ok;
       std::fputs("123456\n", out.lineStream());
       std::fputs("abcdefgh\n", out.lineStream());
-      ok = !out.commit(error) && error == path + ": could not write the whole file" && ok;
+      ok = !out.commit(error) && error == path + ": could not write the whole file (File too large)" && ok;
     }
     {
       host::OutputFile out;
       std::string error;
       ok = out.open(empty, host::OutputFile::Writing::inPlace, host::OutputFile::Mode::replace, error) && ok;
       std::fputs("a line longer than ten bytes\n", out.lineStream());
-      ok = !out.commit(error) && error == empty + ": could not write the file; nothing of it is left" && ok;
+      ok = !out.commit(error) &&
+           error == empty + ": could not write the file (File too large); nothing of it is left" && ok;
     }
     ::_exit(ok ? 0 : 1);
   }

@@ -105,12 +105,7 @@ TEST(Recorder, ARecordingMadeStaysWithinTheScriptLimitAndReplays) {
   host::RecordingHeader header;
   header.version = version;
   header.speed.status = host::FileStatus::notFound;
-  ASSERT_TRUE(recorder.start(
-      [&](std::string_view line) {
-        text += line;
-        return true;
-      },
-      &header));
+  ASSERT_TRUE(recorder.start([&](std::string_view line) { text += line; }, &header));
   std::uint64_t at_us = 0;
   while (!recorder.full()) recorder.key(at_us += 1500, host::BiosKey{'a', 0x1e});
   recorder.key(at_us += 1500, host::BiosKey{'a', 0x1e});

@@ -83,8 +83,6 @@ TEST(Script, BadLinesNameTheFileTheLineAndTheFault) {
       {"+1.x key a\n", "s.txt:1: bad time '+1.x'"},
       {"1 key 1g/00\n", "s.txt:1: unknown key '1g/00'"},
       {"1 key 82/0\n", "s.txt:1: unknown key '82/0'"},
-      {"1 snapshot a\n2 snapshot b\n3 snapshot a\n",
-       "s.txt:3: snapshot 'a' is taken already at line 1: each snapshot needs a name of its own"},
   };
   for (const Case& c : cases) {
     const host::ParsedScript script = host::parseScript(c.text, "s.txt");

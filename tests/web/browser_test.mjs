@@ -410,6 +410,40 @@ async function recordedReplay() {
 // The game just played on `page`, as it recorded it: "save this game" saves
 // the recording; replayed headless it gives the page's trace and digests line
 // for line, and replayed on the page the same again.
+// The longest recording a run makes (a script's limit, 1 MiB: here of the
+// smallest events, the most a megabyte holds) is held and watched; a file
+// over the limit is refused with a note, and nothing is kept for a reload.
+async function bigRecordings() {
+  console.log('recordings at and over the limit');
+  const headless = headlessFolder('periwoxs-web-big-');
+  headless.run(['--script', path.join(replays, 'title_and_giving_up', 'script'), '--record', 'game.rec']);
+  const header = headless.lines('game.rec').filter((line) => line.startsWith('# ') && line !== '# end').join('\n') + '\n';
+  const limit = 1 << 20;
+  const count = Math.floor((limit - header.length - 6) / 8);
+  const full = path.join(headless.work, 'full.rec');
+  fs.writeFileSync(full, header + '0 key a\n'.repeat(count) + '# end\n');
+  const over = path.join(headless.work, 'over.rec');
+  fs.writeFileSync(over, header + '0 key a\n'.repeat(count) + '# end\n'.repeat(2));
+  for (const [file, what] of [[full, 'a recording of 1 MiB'], [over, 'a recording over 1 MiB']]) {
+    const page = await openPage('');
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#replay')]);
+    if (file === full) {
+      await Promise.all([page.waitForNavigation(), chooser.accept([file])]);
+      await waitFor(page, () => window.periwoxs && window.periwoxs.trace.length >= 3, null, 20000, `${what} is watched`);
+      await sleep(1000);
+      const state = await page.evaluate(() => [window.periwoxs.state, document.getElementById('status').textContent]);
+      check(state[0] !== 'failed', `${what} is held: ${JSON.stringify(state)}`);
+    } else {
+      await chooser.accept([file]);
+      await waitFor(page, () => document.getElementById('status').textContent.includes('over 1 MiB'), null, 5000,
+                    `${what}: a note`);
+      const kept = await page.evaluate(() => sessionStorage.getItem('periwoxs.replay'));
+      check(kept === null, `${what}: nothing kept for the replay`);
+    }
+    await page.close();
+  }
+}
+
 async function playedGameReplays(page) {
   const played = await page.evaluate(() => ({ recording: window.periwoxs.recording, trace: window.periwoxs.trace,
                                               digests: window.periwoxs.digests }));
@@ -662,6 +696,7 @@ const tests = [
     }
   }],
   ['recording', recordedReplay],
+  ['big recordings', bigRecordings],
   ['pace', playedPace],
   ['played', playedRun],
   ['layout', () => play.layoutAtShapes(t)],

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # The web page in headless Chromium (browser_test.mjs), as one ctest. Skipped
 # (exit 77) where Emscripten or Chromium is missing. Brings the site in
-# build-web/ up to date first and installs the pinned puppeteer-core with
-# `npm ci` into tests/web/node_modules when it is not there.
+# build-web/ up to date first. The test drives Chromium with puppeteer-core,
+# the version pinned in package-lock.json, which it fetches once from the npm
+# registry into tests/web/node_modules (`npm ci`), saying so; where the
+# registry cannot be reached it skips, in one line.
 #
 # Usage: browser_test.sh RUN_DIR SOURCE_DIR
 set -u
@@ -29,6 +31,25 @@ export PERIWOXS_CHROMIUM=$chromium
 
 make -s -C "$source_dir" web-site || { echo "FAIL: the web page did not build"; exit 1; }
 if [ ! -d "$here/node_modules/puppeteer-core" ] || [ "$here/package-lock.json" -nt "$here/node_modules/.package-lock.json" ]; then
-  (cd "$here" && npm ci --no-audit --no-fund --loglevel=error </dev/null) || { echo "FAIL: npm ci in tests/web"; exit 1; }
+  version=$(sed -n 's/.*"puppeteer-core": "\(.*\)".*/\1/p' "$here/package.json")
+  echo "fetching puppeteer-core $version and its dependencies from the npm registry into $here/node_modules (once)"
+  log=$(mktemp)
+  if ! (cd "$here" && npm ci --no-audit --no-fund --loglevel=error --fetch-retries=1 --fetch-timeout=30000 \
+    </dev/null >"$log" 2>&1); then
+    # No network, no name service, a registry that does not answer: nothing
+    # of ours to test without the package, so the test skips. Any other
+    # failure (a lock file that does not match) is one.
+    if grep -qE 'E(NOTFOUND|AI_AGAIN|CONNREFUSED|CONNRESET|TIMEDOUT|NETUNREACH|HOSTUNREACH)|network|request to .* failed' "$log"; then
+      echo "SKIP: the npm registry cannot be reached to fetch puppeteer-core (npm ci in tests/web: $(grep -m1 -E 'code|network|failed' "$log"))"
+      rm -f "$log"
+      exit 77
+    fi
+    echo "FAIL: npm ci in tests/web:"
+    cat "$log"
+    rm -f "$log"
+    exit 1
+  fi
+  rm -f "$log"
+  echo "fetched: $(du -sh "$here/node_modules" | cut -f1) in $here/node_modules"
 fi
 exec node "$here/browser_test.mjs" "$source_dir/build-web/site" "$run_dir" "$source_dir"

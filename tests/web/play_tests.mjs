@@ -373,6 +373,8 @@ export async function addressValues(t) {
     ['?script=http://example.invalid/script', 'is not a file of this site'],
     ['?script=/cases/title_and_giving_up/SPEED', 'the game is played without it'],
     ['?script=/cases/title_and_giving_up/script&time=25:00:00', 'is not a time of day'],
+    ['?speed=%E2%80%AE5', 'speed=\\u202E5 is not a positive number'],
+    ['?replay=1', '?replay= has no recording kept to replay'],
   ];
   for (const [query, note] of cases) {
     const page = await t.openPage(query, { width: 1024, height: 768 });

@@ -23,7 +23,9 @@
   // ---- settings ------------------------------------------------------------
 
   // The options the address takes: ?speed=N (the SPEED file's number),
-  // ?narrate=1 or 0 (the narrate switch for this visit) and the test hook's
+  // ?narrate=1 or 0 (the narrate switch for this visit), ?replay=1 (the
+  // page's own, when it starts again to replay the recording the Replay
+  // button or a dropped file kept for this tab) and the test hook's
   // ?script=URL and ?time=HH:MM:SS.hh. Anything else, or a value that is no
   // good, gets a short note and the default.
   const options = ['speed', 'narrate', 'script', 'time', 'replay'];
@@ -36,7 +38,11 @@
     watch: null,
     continue: null,  // the kept game, when the player continues it
   };
-  const shown = (text) => (text.length > 24 ? text.slice(0, 24) + '...' : text);
+  // Echoed words show control, format and separator characters (a
+  // right-to-left override) by their code, \u202E, as the desktop does.
+  const escaped = (text) =>
+    text.replace(/[\p{C}\p{Zl}\p{Zp}]/gu, (c) => '\\u' + c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0'));
+  const shown = (text) => escaped(text.length > 24 ? text.slice(0, 24) + '...' : text);
   for (const name of new Set(params.keys())) {
     if (!options.includes(name)) notes.push('?' + shown(name) + ' is not an option of this page (it takes ' +
                                             options.join(', ') + '): ignored');
@@ -794,7 +800,8 @@
       const again = (event) => {
         if (event && event.type === 'keydown') {
           if (event.target !== canvas && event.target !== document.body) return;
-          if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key)) return;
+          // Modifiers alone, and the function keys (the narration's questions), do not count.
+          if (['Shift', 'Control', 'Alt', 'Meta', 'AltGraph'].includes(event.key) || /^F[0-9]+$/.test(event.key)) return;
         }
         if (event) {
           event.preventDefault();
@@ -1046,6 +1053,11 @@
     onAbort: (what) => {
       hooks.state = 'failed';
       showStatus('the game stopped: ' + what);
+      // A recording whose replay failed is not kept: a reload plays again.
+      if (replaying) {
+        sessionStorage.removeItem(replayKey);
+        sessionStorage.removeItem(replayKey + '.name');
+      }
     },
   };
 
@@ -1141,18 +1153,24 @@
   // picture): the page starts again with it and plays it back at its pace,
   // with its sound.
   const replayKey = 'periwoxs.replay';
+  const maxScriptLength = 1 << 20;  // as on the desktop, for a script and a recording
   function replayFile(file) {
     if (!file) return;
+    // No recording the game makes is longer than a script may be.
+    if (file.size > maxScriptLength) {
+      showStatus(shown(file.name) + ' is over 1 MiB, too long for a recording: not replayed');
+      return;
+    }
     file.text().then((text) => {
       try {
         sessionStorage.setItem(replayKey, text);
         sessionStorage.setItem(replayKey + '.name', file.name);
       } catch (error) {
-        showStatus(file.name + ' could not be kept for the replay: ' + error.message);
+        showStatus(shown(file.name) + ' could not be kept for the replay: ' + error.message);
         return;
       }
       location.search = '?replay=1';
-    }, (error) => showStatus(file.name + ' could not be read: ' + error.message));
+    }, (error) => showStatus(shown(file.name) + ' could not be read: ' + error.message));
   }
   const replayInput = document.getElementById('replay-file');
   document.getElementById('replay').addEventListener('click', () => replayInput.click());
@@ -1164,6 +1182,7 @@
   });
 
   const replaying = params.has('replay') && sessionStorage.getItem(replayKey) !== null;
+  if (params.has('replay') && !replaying) showStatus('?replay= has no recording kept to replay: ignored');
   let watchingNote = null;
 
   // ?script=URL (a test hook): a run of the headless host's script format in
@@ -1179,7 +1198,6 @@
     showStatus('?script=' + shown(params.get('script')) + ' is not a file of this site: ignored');
     return null;
   }
-  const maxScriptLength = 1 << 20;
   const url = !replaying && params.has('script') ? scriptUrl() : null;
   if (replaying) {
     settings.scriptName = sessionStorage.getItem(replayKey + '.name') || 'recording';
