@@ -118,6 +118,11 @@ for line in open(err, errors='replace'):
         handed = None
     elif what == 'held':
         held += float(parts[3].split()[0]) / 1000
+# In play: from the first turn on (the start also waits for the speech
+# service to start).
+first_turn = next((i for i, l in enumerate(lags) if l[2].startswith("Player 1's turn")), len(lags))
+in_play = [l for l in lags[first_turn:] if l[1] == 0]
+worst_play = max(in_play, default=(0, 0, ''))
 events = [l for l in lags if l[1] == 0]
 worst = max(events, default=(0, 0, ''))
 worst_any = max(lags, default=(0, 0, ''))
@@ -132,6 +137,7 @@ for b in range(0, len(samples) - block, block):
 game_s = (ended - started) / 1e9
 after = max(0.0, last_loud / rate - game_s)
 print(f"{style}: game {game_s:.1f} s, {len(lags)} messages spoken, held {held:.1f} s in all for speech")
+print(f"{style}: largest lag of an event in play {worst_play[0]:.2f} s ({worst_play[2]!r})")
 print(f"{style}: largest lag of an event {worst[0]:.2f} s ({worst[2]!r})")
 print(f"{style}: largest lag of any message {worst_any[0]:.2f} s ({worst_any[2]!r})")
 print(f"{style}: speech heard {after:.1f} s after the program ended")

@@ -141,13 +141,15 @@ void Console::sayWhereFileWasMissing(std::string_view name, host::FileStatus sta
   const std::string folder = host_.currentFolder();
   // A game started from its own folder is one of a build (or a copy of one);
   // one started elsewhere is the installed game, which its command starts in
-  // the player's play folder.
+  // the player's play folder, or a build's started from another folder: the
+  // line names the game's own folder for both.
   const std::string programFolder = host_.programFolder();
   const bool installed = !programFolder.empty() && !folder.empty() && programFolder != folder;
   host_.warn(std::string(name) + " is not in " + (folder.empty() ? std::string("the current folder") : folder) +
              "; the game runs in the folder that holds SPEED and CREDIT.EXE" +
-             (installed ? " (the periwoxs command runs it in its play folder, which it fills)"
-                        : " (make play runs it in build/run)"));
+             (installed ? " (the game lies in " + programFolder +
+                              "; the periwoxs command runs it in its play folder, which it fills)"
+                        : std::string(" (make play runs it in build/run)")));
 }
 
 float Console::readSpeedFile() {

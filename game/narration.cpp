@@ -80,12 +80,12 @@ void playerCountAsked(Game& game) {
 }
 
 void playersChosen(Game& game) {
-  say(game, twoPlayers(game.state) ? "2 players, player 1 and player 2." : "1 player: you are player 1.");
+  say(game, twoPlayers(game.state) ? "2 players." : "1 player: you are player 1.");
   setStatus(game, "The board is drawn.", "Nothing to answer yet.", Prompt::wait);
 }
 
 void gameStarted(Game& game) {
-  say(game, "A new game. Both tokens are in the start area.");
+  say(game, "A new game, both tokens at the start.");
   setStatus(game, whereTokensAre(game.state), "Nothing to answer yet.", Prompt::wait);
 }
 

@@ -65,7 +65,12 @@ struct HostOptions {
   // Both hosts.
   std::string narrationPath;     // --narration FILE ("-": standard output)
   bool appendNarration = false;  // the narration file continues a run's before this one
-  bool speak = false;            // --speak (SDL2 host): the narration through the speech service
+  bool speak = false;            // --speak, --no-speak (SDL2 host): the narration through the speech service
+  bool speakGiven = false;
+  int speechRate = 50;  // --speech-rate -100..100 (SDL2 host)
+  bool speechRateGiven = false;
+  bool swapFaceButtons = false;  // --face-buttons nintendo (SDL2 host): A on the right, B at the bottom
+  bool faceButtonsGiven = false;
   // Both hosts.
   std::string wavPath;      // --wav FILE
   int volumePercent = 100;  // --volume 0..100 (SDL2 host)

@@ -30,11 +30,13 @@ void showCredits(console::Console& console) {
   console.setColor(15, 1);
   printCentred(console, 22, "PRESS ANY KEY");
   // The screen in words, for a player who cannot see it.
-  console.narrate("KoRu Software. Off to Periwox's House.");
+  // What the player came for first; the rest of the screen after it, cut
+  // short by the key that ends the credits.
+  console.narrate("The credits of Off to Periwox's House, by KoRu Software. Thank you for playing. Press any key.");
   console.narrate(
       "A race of ladders and chutes for one or two players. This program is a faithful re-creation of the DOS game, "
-      "built anew from its written description alone: the same board, the same tunes, the same pace.");
-  console.narrate("Thank you for playing. Press any key.");
+      "built anew from its written description alone: the same board, the same tunes, the same pace.",
+      host::Urgency::hint);
   console.narrationStatus({"The credits.", "Any key ends the program.", host::Prompt::anyKey});
   while (console.readKey().empty()) {
   }

@@ -125,7 +125,10 @@ constexpr std::array<OptionEntry, optionCount> table = {{
     {Option::replay, "--replay", "FILE", "window: play a recording back at its pace, with its sound (Esc stops watching)", false, FileKind::input, &HostOptions::replayPath},
     {Option::continueGame, "--continue", "FILE", "continue a recorded game where it stopped, recording on into FILE (headless: --script's events follow)", false, FileKind::appended, &HostOptions::continuePath},
     {Option::narration, "--narration", "FILE", "the game told in words, one message a line (- for standard output)", false, FileKind::inPlace, &HostOptions::narrationPath, true},
-    {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher"},
+    {Option::speak, "--speak", "", "window: speak the narration through speech-dispatcher, in later runs too (Ctrl+S toggles)"},
+    {Option::noSpeak, "--no-speak", "", "window: no speech, whatever the last run ended in"},
+    {Option::speechRate, "--speech-rate", "N", "window: how fast the speech goes, -100 ... 100 (default: the last run's, at first 50)"},
+    {Option::faceButtons, "--face-buttons", "LAYOUT", "window: the controller's A at the bottom (xbox) or on the right (nintendo), in later runs too"},
     {Option::version, "--version", "", "the program's name and version"},
     {Option::help, "-h, --help", "", "these options"},
     {Option::resume, "--resume", "STATE", ""},
@@ -323,7 +326,24 @@ CommandLine parseCommandLine(int argc, const char* const* argv, const std::strin
     }
     options.continuedBytes = static_cast<std::size_t>(bytes);
   }
+  if (given(Option::speak) && given(Option::noSpeak)) return refuse("--speak and --no-speak exclude each other");
   options.speak = given(Option::speak);
+  options.speakGiven = given(Option::speak) || given(Option::noSpeak);
+  if (given(Option::speechRate)) {
+    if (!wholeNumber(value(Option::speechRate), -100, 100, options.speechRate)) {
+      return refuse("--speech-rate: " + inQuotes(value(Option::speechRate)) +
+                    " is not a whole number from -100 to 100");
+    }
+    options.speechRateGiven = true;
+  }
+  if (given(Option::faceButtons)) {
+    const std::string& layout = value(Option::faceButtons);
+    if (layout != "xbox" && layout != "nintendo") {
+      return refuse("--face-buttons: " + inQuotes(layout) + " is neither xbox nor nintendo");
+    }
+    options.swapFaceButtons = layout == "nintendo";
+    options.faceButtonsGiven = true;
+  }
   line.resumeState = value(Option::resume);
   line.appendLogs = given(Option::appendLogs);
   options.resumeState = line.resumeState;

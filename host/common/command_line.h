@@ -48,6 +48,9 @@ enum class Option {
   continueGame,
   narration,
   speak,
+  noSpeak,
+  speechRate,
+  faceButtons,
   version,
   help,
   // Hidden: what one program hands the next, and the list for the tests.

@@ -31,7 +31,7 @@ std::optional<NarrationQuery> queryOfKeystroke(BiosKey key);
 
 // One sentence naming the query keys, for the help a player hears.
 inline constexpr std::string_view queryKeysHelp =
-    "F1 says what the keys do now, F2 where the tokens are and whose turn it is, F3 repeats the last message.";
+    "F1 tells what to press, F2 where the tokens are, F3 says again what you heard.";
 
 // The answer to `query` from what `log` keeps.
 std::string queryAnswer(const NarrationLog& log, NarrationQuery query);

@@ -94,6 +94,9 @@ Settings parseSettings(std::string_view text) {
     }
     if (name == "volume" && readInt(value, 0, 100, number)) settings.volumePercent = number;
     if (name == "mute" && readInt(value, 0, 1, number)) settings.mute = number == 1;
+    if (name == "speak" && readInt(value, 0, 1, number)) settings.speak = number == 1;
+    if (name == "speech_rate" && readInt(value, -100, 100, number)) settings.speechRate = number;
+    if (name == "swap_face_buttons" && readInt(value, 0, 1, number)) settings.swapFaceButtons = number == 1;
   }
   // A size or a place counts only whole, and only by the window's rule.
   if (windowSizeAllowed(width, height)) {
@@ -105,7 +108,7 @@ Settings parseSettings(std::string_view text) {
 }
 
 std::string formatSettings(const Settings& settings) {
-  std::string text = "# OFF TO PERIWOX's HOUSE: the window and the sound at the end of the last run.\n";
+  std::string text = "# OFF TO PERIWOX's HOUSE: the settings at the end of the last run.\n";
   text += "fullscreen=" + std::to_string(settings.window.fullscreen ? 1 : 0) + "\n";
   if (windowSizeAllowed(settings.window.width, settings.window.height)) {
     text += "width=" + std::to_string(settings.window.width) + "\n";
@@ -118,6 +121,9 @@ std::string formatSettings(const Settings& settings) {
   }
   text += "volume=" + std::to_string(settings.volumePercent) + "\n";
   text += "mute=" + std::to_string(settings.mute ? 1 : 0) + "\n";
+  text += "speak=" + std::to_string(settings.speak ? 1 : 0) + "\n";
+  text += "speech_rate=" + std::to_string(settings.speechRate) + "\n";
+  text += "swap_face_buttons=" + std::to_string(settings.swapFaceButtons ? 1 : 0) + "\n";
   return text;
 }
 
@@ -178,6 +184,9 @@ void applySettings(const Settings& settings, HostOptions& options) {
   if (!options.windowPosition) options.windowPosition = settings.window.position;
   if (!options.volumeGiven) options.volumePercent = settings.volumePercent;
   if (!options.muteGiven) options.mute = settings.mute;
+  if (!options.speakGiven) options.speak = settings.speak;
+  if (!options.speechRateGiven) options.speechRate = settings.speechRate;
+  if (!options.faceButtonsGiven) options.swapFaceButtons = settings.swapFaceButtons;
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window host's settings between runs: the window's size, place and
-// fullscreen state, the sound level and whether the sound is muted, in a
+// fullscreen state, the sound level and whether the sound is muted, the
+// speech (on or off, and its rate) and the game controller's layout, in a
 // small text file under the user's configuration folder
 // ($XDG_CONFIG_HOME/periwoxs/settings, by default ~/.config/periwoxs/settings).
 // The headless host never reads it.
@@ -22,6 +23,9 @@ struct Settings {
   WindowPlace window;
   int volumePercent = 100;
   bool mute = false;
+  bool speak = false;
+  int speechRate = 50;
+  bool swapFaceButtons = false;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

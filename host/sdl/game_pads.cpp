@@ -39,6 +39,8 @@ void GamePads::stop() {
 
 bool GamePads::start(std::string& error) {
   if (started_) return true;
+  // (A hint the user set stays.)
+  SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     error = SDL_GetError();
     return false;
@@ -79,7 +81,7 @@ bool GamePads::handle(const SDL_Event& event, Prompt prompt, bool narrating) {
     }
     case SDL_CONTROLLERBUTTONDOWN: {
       if (!controllers_.contains(event.cbutton.which)) return true;
-      const PadAction action = padAction(padButtonOf(event.cbutton.button), prompt, narrating);
+      const PadAction action = padAction(padButtonOf(event.cbutton.button), prompt, narrating, faces_);
       switch (action.kind) {
         case PadAction::Kind::key:
           if (effects_.typeKey) effects_.typeKey(action.key);
@@ -100,6 +102,12 @@ bool GamePads::handle(const SDL_Event& event, Prompt prompt, bool narrating) {
 }
 
 void GamePads::release(std::int32_t controller, int button) { heldMouse_.erase({controller, button}); }
+
+bool GamePads::letGo() {
+  const bool held = !heldMouse_.empty();
+  heldMouse_.clear();
+  return held;
+}
 
 std::uint16_t GamePads::mouseButtons() const {
   std::uint16_t held = 0;

@@ -2,6 +2,8 @@
 // The game controllers in the window: opened as they are connected, closed
 // as they are unplugged, at any time, and their buttons turned into the
 // keys, mouse buttons and query questions of host/common/pad_mapping.h.
+// They are heard while the window is in the background too (the player may
+// be reading the narration elsewhere), as SDL allows it.
 //
 // Threading: main thread only (SDL's game controller calls and events).
 #pragma once
@@ -47,12 +49,19 @@ class GamePads {
 
   // The mouse buttons the controllers hold now.
   std::uint16_t mouseButtons() const;
+  // The prompt changed: what the controllers held as mouse buttons is let
+  // go (a button held through a walk stops no later die). True when
+  // something was held.
+  bool letGo();
+  // Where A and B are, from now on.
+  void setFaceButtons(FaceButtons faces) { faces_ = faces; }
   bool anyConnected() const { return !controllers_.empty(); }
 
  private:
   void release(std::int32_t controller, int button);
 
   Effects effects_;
+  FaceButtons faces_ = FaceButtons::standard;
   bool started_ = false;
   std::map<std::int32_t, _SDL_GameController*> controllers_;  // by SDL's instance id
   // The mouse button each held controller button holds.

@@ -16,6 +16,7 @@
 #include "host/common/kept_games.h"
 #include "host/common/local_files.h"
 #include "host/common/output_door.h"
+#include "host/common/query_keys.h"
 #include "host/common/quoted.h"
 #include "host/common/script_file.h"
 #include "host/common/settings_file.h"
@@ -120,6 +121,7 @@ SdlHost::SdlHost(const HostOptions& options, std::unique_ptr<Window> window, Clo
                                 narration_->padConnection(name, connected, pads_.anyConnected());
                               }}) {
   setProgramName(options.programName);
+  pads_.setFaceButtons(options.swapFaceButtons ? FaceButtons::swapped : FaceButtons::standard);
   pictureIndices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
 }
 
@@ -131,6 +133,12 @@ int SdlHost::run(const std::function<Ending()>& program) {
   if (!parts_.note.empty()) warn(parts_.note);
   narration_->onReaderGone([this](const std::string& line) { warn(line); });
   if (options_.speak) startSpeech();
+  // Narrating, the player hears the query keys named after the game's first
+  // line (once a run: not again by the program handed over to).
+  if (options_.resumeState.empty()) {
+    narration_->announceAfterFirst(std::string(queryKeysHelp) + " Ctrl+S turns the speech " +
+                                   (options_.speak ? "off." : "on."));
+  }
   std::string error;
   const bool drawing = window_->startDrawing(error);
   timing_.startupStep("drawing set up");
@@ -233,7 +241,9 @@ void SdlHost::saveWindowSettings() {
     return;
   }
   std::string error;
-  if (!saveSettings(settingsPath_, Settings{finalPlace_, options_.volumePercent, options_.mute}, error)) {
+  const Settings settings{finalPlace_,    options_.volumePercent, options_.mute,
+                          options_.speak, options_.speechRate,    options_.swapFaceButtons};
+  if (!saveSettings(settingsPath_, settings, error)) {
     warn("the window's settings were not kept: " + error);
   }
 }
@@ -393,6 +403,11 @@ void SdlHost::handleKeyDown(const SDL_Event& event) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   if (key.sym == SDLK_PRINTSCREEN || (ctrl && key.sym == SDLK_F5)) {
     if (event.key.repeat == 0) takeScreenshot();
+    return;
+  }
+  // Ctrl+S turns the speech on and off (kept for later runs).
+  if (ctrl && (key.mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0 && key.sym == SDLK_s) {
+    if (event.key.repeat == 0) toggleSpeech();
     return;
   }
   if (answerQueryKey(event)) return;
@@ -813,8 +828,26 @@ void SdlHost::enterStep(std::string_view step, std::string_view detail) {
 
 void SdlHost::startSpeech() {
   Speech::Options speech;
+  speech.rate = options_.speechRate;
   speech.timingLog = TimingLog::wanted();
   narration_->startSpeech([this](std::string_view line) { warn(line); }, speech);
+}
+
+void SdlHost::toggleSpeech() {
+  options_.speak = !narration_->speaking();
+  if (!options_.speak) {
+    narration_->stopSpeech();
+    return;
+  }
+  startSpeech();
+  narration_->tell("Speech on. Ctrl+S turns it off.");
+}
+
+void SdlHost::narrationStatus(const NarrationStatus& status) {
+  const Prompt before = narration_->prompt();
+  narration_->setStatus(status);
+  // A game controller's button held into the next prompt stops nothing there.
+  if (status.prompt != before && pads_.letGo()) giveButtons();
 }
 
 void SdlHost::holdForSpeech(std::string_view step) {

@@ -92,7 +92,7 @@ class SdlHost final : public DesktopHost {
   void narrate(std::string_view message, Urgency urgency) override {
     if (!run_->catchingUp()) narration_->narrate(message, urgency);
   }
-  void narrationStatus(const NarrationStatus& status) override { narration_->setStatus(status); }
+  void narrationStatus(const NarrationStatus& status) override;
   void showProblem(std::string_view title, std::string_view text) override { showProblemBox(title, text); }
 
   // The narration, its file opened. Call before run.
@@ -126,6 +126,7 @@ class SdlHost final : public DesktopHost {
   bool answerQueryKey(const SDL_Event& event);
   // --- speech ---
   void startSpeech();
+  void toggleSpeech();
   // While speaking, the steps that begin a turn, a question or the end wait
   // (a few seconds at most) until the player has heard what came before.
   void holdForSpeech(std::string_view step);

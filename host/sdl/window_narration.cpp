@@ -78,6 +78,16 @@ void WindowNarration::narrate(std::string_view message, Urgency urgency) {
   std::lock_guard hold(mutex_);
   log_.write(message);
   if (speech_) speech_->say(message, Speech::kindOf(urgency));
+  if (!announcement_.empty()) {
+    writeAside(announcement_);
+    if (speech_) speech_->say(announcement_, Speech::Kind::event);
+    announcement_.clear();
+  }
+}
+
+void WindowNarration::announceAfterFirst(std::string help) {
+  std::lock_guard hold(mutex_);
+  announcement_ = std::move(help);
 }
 
 void WindowNarration::setStatus(const NarrationStatus& status) {

@@ -50,6 +50,8 @@ class WindowNarration {
   bool active() const { return active_; }
 
   void narrate(std::string_view message, Urgency urgency);
+  // While narrating, `help` follows the game's first message (once).
+  void announceAfterFirst(std::string help);
   void setStatus(const NarrationStatus& status);
   Prompt prompt() const { return prompt_.load(); }
   // Says the answer at once, ahead of what waits to be said; what it cuts
@@ -81,6 +83,7 @@ class WindowNarration {
   std::unique_ptr<Speech> speech_;
   std::atomic<bool> active_{false};
   bool padConnected_ = false;
+  std::string announcement_;           // said after the game's first message
   bool speechWasUnavailable_ = false;  // as it stood when the speech stopped
   std::atomic<Prompt> prompt_{Prompt::wait};
 };

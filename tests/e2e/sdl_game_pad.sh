@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: MIT
 # A whole game played in a real window under Xvfb with a game controller
 # alone (SDL's virtual joystick, worked through PERIWOXS_VIRTUAL_PAD), heard
-# through the narration: A ends the title, B chooses 2 players, A stops
-# every die to a win, A plays another game, B gives it up, B leaves, and
-# Start ends the companion. On the way the controller is unplugged and
+# through the narration: A ends the title, A chooses 1 player against the
+# computer, A stops every die to a win, A plays another game, Back gives it
+# up, B leaves, and Start ends the companion. Every button pressed while
+# the token walks or the computer plays is thrown away (the next die rolls
+# on until A), and B
+# at a die gives nothing up. On the way the controller is unplugged and
 # plugged in again, and the query buttons and keys answer without stopping
 # the die. Every move the window narrates follows from its roll and from
 # where the token stood.
@@ -52,13 +55,13 @@ said "Game controller connected: Virtual game controller."
 expect "Press any key to go on."
 pad press a
 expect "1 or 2 players?"
-pad press b
-expect "2 players, player 1 and player 2."
+pad press a
+expect "1 player: you are player 1."
 
 # Query keys and buttons while a die rolls: answered, and the die goes on.
 expect "The die is rolling. Press any key to stop it."
 keys F2
-expect "Player 1 is in the start area, player 2 is in the start area. Player 1's turn."
+expect "Player 1 is in the start area, the computer is in the start area. Player 1's turn."
 keys F1
 expect "Any key or the left mouse button stops the die."
 pad press leftshoulder
@@ -67,15 +70,22 @@ keys F3
 expect "The die is rolling. Press any key to stop it."
 pad press x
 expect "The die is rolling. Press any key to stop it."
+# B, next to A, gives nothing up.
+pad press b
 sleep 0.3
 [ "$(tail -n 1 "$narration")" = "The die is rolling. Press any key to stop it." ] ||
-  fail "a query stopped the die: $(tail -n 3 "$narration")"
+  fail "a query or B stopped the die: $(tail -n 3 "$narration")"
 
+rolls_told() { grep -c -E "^Player 1 rolled " "$narration"; }
 rolls=0
 while :; do
   sleep "0.0$((RANDOM % 10))"
+  told=$(rolls_told)
   pad press a
   rolls=$((rolls + 1))
+  wait_for 5 bash -c "[ \$(grep -c -E '^Player 1 rolled ' '$narration') -gt $told ]" || fail "A did not stop the die: $(tail -n 4 "$narration")"
+  # Every button while player 1's token walks: thrown away.
+  for button in a b start back; do pad press "$button"; done
   if [ $rolls -eq 3 ]; then
     pad detach
     wait_for 10 grep -q -F "Game controller unplugged: " "$narration" || fail "unplugging was not told"
@@ -83,21 +93,38 @@ while :; do
     wait_for 10 connections_are 2 || fail "plugging in again was not told"
   fi
   [ $rolls -lt 400 ] || fail "no winner after 400 rolls"
-  # The next die, or the winner.
+  # The computer's turn, or the winner.
   for _ in $(seq 1000); do
-    next=$(tail -n +"$((seen + 1))" "$narration" | grep -n -E -m1 "'s turn, on |is visiting Quilloby")
+    next=$(tail -n +"$((seen + 1))" "$narration" | grep -n -E -m1 "^The computer's turn\.|is visiting Quilloby")
     [ -n "$next" ] && break
     sleep 0.02
   done
   [ -n "$next" ] || fail "the game stopped after roll $rolls: $(tail -n 5 "$narration")"
   seen=$((seen + ${next%%:*}))
   case "$next" in *Quilloby*) break ;; esac
+  # Every button while the computer rolls: thrown away. (Its die rolls for
+  # seconds, on the clock, unless it starts after second 56.)
+  if [ "$(date +%S)" -lt 50 ]; then
+    for button in a b start back; do pad press "$button"; done
+  fi
+  for _ in $(seq 1000); do
+    next=$(tail -n +"$((seen + 1))" "$narration" | grep -n -E -m1 "^Player 1's turn, on |is visiting Quilloby")
+    [ -n "$next" ] && break
+    sleep 0.02
+  done
+  [ -n "$next" ] || fail "the computer's turn did not end: $(tail -n 5 "$narration")"
+  seen=$((seen + ${next%%:*}))
+  case "$next" in *Quilloby*) break ;; esac
+  told=$(rolls_told)
+  sleep 0.3
+  [ "$(rolls_told)" = "$told" ] && ! grep -q "^Player 1 gives up" "$narration" ||
+    fail "a button pressed during the computer's turn acted at player 1's die: $(tail -n 3 "$narration")"
 done
 
 pad press a
-expect "A new game. Both tokens are in the start area."
+expect "A new game, both tokens at the start."
 expect "The die is rolling. Press any key to stop it."
-pad press b
+pad press back
 expect "Player 1 gives up."
 expect "Game over."
 expect "Play again? Press Y or N."
@@ -118,7 +145,7 @@ awk '
   function fail(why) { printf "FAIL: line %d: %s: %s\n", NR, why, $0; bad = 1; exit 1 }
   function square(text) { return text == "start" ? 0 : text + 0 }
   function who(text) { return index(text, "Player 1") == 1 ? 1 : 2 }
-  /^A new game\./ { at[1] = 0; at[2] = 0 }
+  /^A new game,/ { at[1] = 0; at[2] = 0 }
   / rolled [0-9]+: / {
     token = who($0); moves++
     match($0, / rolled [0-9]+: /); die = substr($0, RSTART + 8, RLENGTH - 10) + 0

@@ -49,6 +49,10 @@ TEST(CommandLine, BadOptionsAreNamedAndGiveStatusTwo) {
       {{"--wav", ""}, "--wav needs a name"},
       {{"--headless", "--wav", ""}, "--wav needs a name"},
       {{"--mute", "--unmute"}, "--mute and --unmute exclude each other"},
+      {{"--speak", "--no-speak"}, "--speak and --no-speak exclude each other"},
+      {{"--speech-rate", "101"}, "--speech-rate: '101' is not a whole number from -100 to 100"},
+      {{"--speech-rate", "fast"}, "--speech-rate: 'fast'"},
+      {{"--face-buttons", "sega"}, "--face-buttons: 'sega' is neither xbox nor nintendo"},
       // One rule for a window's size: from 320x240 to 16384x16384.
       {{"--window-size", "319x240"}, "--window-size: '319x240' is not a size WIDTHxHEIGHT from 320x240"},
       {{"--window-size", "320x239"}, "--window-size: '320x239'"},

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What a game controller's buttons do at each prompt: the two main buttons
-// answer what is asked (any key, 1 or 2, Y or N) and are the mouse's two
-// buttons at the die; the query buttons only while narrating.
+// answer what is asked (any key, 1 or 2, Y or N); at the die A is the left
+// mouse button and only Back gives up; while nothing is asked no press does
+// anything; the query buttons only while narrating; swapped, A and B trade.
 #include "host/common/pad_mapping.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,9 @@ TEST(PadMapping, EachButtonAnswersThePromptItIsPressedAt) {
     Prompt prompt;
     bool narrating;
     PadAction action;
+    FaceButtons faces = FaceButtons::standard;
   };
+  const FaceButtons swapped = FaceButtons::swapped;
   const Case cases[] = {
       {PadButton::south, Prompt::anyKey, false, enter},
       {PadButton::east, Prompt::anyKey, false, enter},
@@ -34,9 +37,18 @@ TEST(PadMapping, EachButtonAnswersThePromptItIsPressedAt) {
       {PadButton::south, Prompt::playerCount, false, key('1', 2)},
       {PadButton::east, Prompt::playerCount, false, key('2', 3)},
       {PadButton::south, Prompt::die, false, mouse(1)},
-      {PadButton::east, Prompt::die, false, mouse(2)},
+      {PadButton::east, Prompt::die, false, nothing},
       {PadButton::back, Prompt::die, false, esc},
-      {PadButton::south, Prompt::wait, false, mouse(1)},
+      {PadButton::start, Prompt::die, false, enter},
+      {PadButton::south, Prompt::wait, false, nothing},
+      {PadButton::east, Prompt::wait, false, nothing},
+      {PadButton::start, Prompt::wait, false, nothing},
+      {PadButton::back, Prompt::wait, false, nothing},
+      {PadButton::north, Prompt::wait, true, query(NarrationQuery::where)},
+      {PadButton::east, Prompt::die, false, mouse(1), swapped},
+      {PadButton::south, Prompt::die, false, nothing, swapped},
+      {PadButton::east, Prompt::playerCount, false, key('1', 2), swapped},
+      {PadButton::south, Prompt::playAgain, false, key('n', 49), swapped},
       {PadButton::south, Prompt::playAgain, false, key('y', 21)},
       {PadButton::east, Prompt::playAgain, false, key('n', 49)},
       {PadButton::west, Prompt::die, true, query(NarrationQuery::repeat)},
@@ -48,13 +60,13 @@ TEST(PadMapping, EachButtonAnswersThePromptItIsPressedAt) {
       {PadButton::other, Prompt::die, true, nothing},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(padAction(c.button, c.prompt, c.narrating), c.action)
+    EXPECT_EQ(padAction(c.button, c.prompt, c.narrating, c.faces), c.action)
         << "button " << static_cast<int>(c.button) << " at prompt " << static_cast<int>(c.prompt);
   }
 }
 
 TEST(PadMapping, TheHelpNamesTheButtonsOfThePrompt) {
-  EXPECT_NE(padHelp(Prompt::die).find("A stops the die, B or Back gives up"), std::string::npos);
+  EXPECT_NE(padHelp(Prompt::die).find("A stops the die, Back gives up"), std::string::npos);
   EXPECT_NE(padHelp(Prompt::playerCount).find("A for 1 player against the computer, B for 2"), std::string::npos);
   EXPECT_NE(padHelp(Prompt::playAgain).find("A plays another game, B leaves"), std::string::npos);
   EXPECT_NE(padHelp(Prompt::anyKey).find("goes on"), std::string::npos);

@@ -53,6 +53,28 @@ TEST(SettingsFile, MuteIsKeptLikeTheVolume) {
   EXPECT_TRUE(given.mute);
 }
 
+TEST(SettingsFile, TheSpeechAndTheControllersLayoutAreKeptLikeTheVolume) {
+  Settings kept;
+  kept.speak = true;
+  kept.speechRate = -20;
+  kept.swapFaceButtons = true;
+  EXPECT_EQ(host::parseSettings(host::formatSettings(kept)), kept);
+  EXPECT_EQ(host::parseSettings("speech_rate=101\nspeak=2\n"), Settings{});
+
+  host::HostOptions open;  // none of their options
+  host::applySettings(kept, open);
+  EXPECT_TRUE(open.speak);
+  EXPECT_EQ(open.speechRate, -20);
+  EXPECT_TRUE(open.swapFaceButtons);
+  host::HostOptions given;  // --no-speak --speech-rate 10 --face-buttons xbox
+  given.speakGiven = given.speechRateGiven = given.faceButtonsGiven = true;
+  given.speechRate = 10;
+  host::applySettings(kept, given);
+  EXPECT_FALSE(given.speak);
+  EXPECT_EQ(given.speechRate, 10);
+  EXPECT_FALSE(given.swapFaceButtons);
+}
+
 // Only a size or a place the window rule takes is written: whatever is
 // written reads back, and a state beyond the rule is not kept.
 TEST(SettingsFile, WrittenOnlyByTheWindowRule) {

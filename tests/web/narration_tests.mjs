@@ -79,7 +79,7 @@ export async function screenReader(t) {
     if (!(await promptIs(t, page, Prompt.die, "player 1's die"))) return;
     tree = await regions(page);
     const told = lines(tree.narration.text);
-    t.check(told.includes('2 players, player 1 and player 2.') && told.at(-1).startsWith('The die is rolling'),
+    t.check(told.includes('2 players.') && told.at(-1).startsWith('The die is rolling'),
             'the narration follows the game: ' + JSON.stringify(told.slice(-4)));
     t.check(tree['game status'].text.includes("Player 1 is in the start area, player 2 is in the start area. Player 1's turn.") &&
             tree['game status'].text.includes('F2'),
@@ -140,7 +140,7 @@ export async function screenReader(t) {
     t.check(!(await page.evaluate(() => document.getElementById('narrate').checked)), 'the switch is remembered off');
     await page.click('#narrate');
     const greeting = await page.evaluate(() => document.getElementById('answers').lastElementChild?.textContent || '');
-    t.check(greeting.startsWith('Narration on. F1 says what the keys do now'),
+    t.check(greeting.startsWith('Narration on. F1 tells what to press'),
             'switched on, the narration says so and names the query keys: ' + JSON.stringify(greeting));
     await page.reload();
     await until(t, page, () => window.periwoxs.status !== undefined, null, 'the page once more');
@@ -178,11 +178,11 @@ function installStubPad() {
   };
 }
 
-const Pad = { a: 0, b: 1, x: 2, start: 9 };
+const Pad = { a: 0, b: 1, x: 2, back: 8, start: 9 };
 
 // A whole game with only the stub pad: A at the title and for one player,
-// B gives up a game, A for another, A stops every die to the winner, B
-// leaves, A ends the credits.
+// B at the die gives nothing up, Back gives the game up, A for another, A
+// stops every die to the winner, B leaves, A ends the credits.
 export async function padGame(t) {
   console.log('a whole game with only a game controller');
   const page = await t.browser.newPage();
@@ -202,7 +202,7 @@ export async function padGame(t) {
     await page.evaluate(() => window.stubPad.plug(true));
     if (!(await until(t, page, () => !document.getElementById('pad-help').hidden, null, 'the mapping shows'))) return;
     const help = await page.evaluate(() => document.getElementById('pad-help').innerText);
-    t.check(help.includes('stub pad') && help.includes('A: stops the die') && help.includes('B: gives up'),
+    t.check(help.includes('stub pad') && help.includes('A: stops the die') && help.includes('Back: Esc, which gives up'),
             'the mapping names the pad and its buttons: ' + JSON.stringify(help));
     // The title keeps the game's own pace: A as soon as it is up.
     if (!(await promptIs(t, page, Prompt.anyKey, 'the title'))) return;
@@ -220,8 +220,12 @@ export async function padGame(t) {
                                  'The die is rolling. Press any key to stop it.', null, 'X repeats the last message');
     t.check(answered && (await countOf(page, 'player1Move')) === 0, 'X does not stop the die');
     await press(Pad.b);
+    await t.sleep(200);
+    t.check((await countOf(page, 'player1Move')) === 0 && (await countOf(page, 'gameOverPrompt')) === 0,
+            'B at the die gives nothing up');
+    await press(Pad.back);
     if (!(await until(t, page, () => window.periwoxs.trace.some((line) => line.split('\t')[1] === 'gameOverPrompt'),
-                      null, 'B gives up'))) return;
+                      null, 'Back gives up'))) return;
     if (!(await promptIs(t, page, Prompt.playAgain, 'the question for another game'))) return;
     await press(Pad.a);
     if (!(await until(t, page, () => window.periwoxs.trace.filter((line) => line.split('\t')[1] === 'newGame').length === 2,
@@ -248,7 +252,7 @@ export async function padGame(t) {
     await press(Pad.a);
     if (!(await until(t, page, () => window.periwoxs.state === 'ended', null, 'A ends the credits'))) return;
     const narration = await page.evaluate(() => window.periwoxs.narration);
-    t.check(narration.some((line) => / is visiting Quilloby\./.test(line)) && narration.includes('Thank you for playing. Press any key.'),
+    t.check(narration.some((line) => / is visiting Quilloby\./.test(line)) && narration.some((line) => line.includes('Thank you for playing. Press any key.')),
             'the winner and the credits are told');
     await page.evaluate(() => window.stubPad.plug(false));
     await until(t, page, () => document.getElementById('pad-help').hidden, null, 'the mapping goes with the pad');

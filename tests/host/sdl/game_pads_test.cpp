@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Game controllers in the window host, played with SDL's virtual joystick:
-// one plugged in is announced and answers the prompt of the moment; a
-// mouse button it holds is let go when its button comes up, whatever the
-// prompt is by then, and when it is unplugged while held.
+// one plugged in is announced and answers the prompt of the moment; while
+// nothing is asked its presses do nothing; a mouse button it holds is let go
+// when its button comes up, when the prompt changes, and when it is
+// unplugged while held.
 #include "host/sdl/game_pads.h"
 
 #include <SDL.h>
@@ -65,12 +66,34 @@ TEST_F(GamePadsTest, AHeldMouseButtonIsLetGoOnReleaseAndOnUnplugging) {
   // The die stopped meanwhile; the release still lets the button go.
   pad("up a", Prompt::wait);
   EXPECT_EQ(pads_.mouseButtons(), 0);
-  pad("down b", Prompt::die);
-  EXPECT_EQ(pads_.mouseButtons(), 2);
+  pad("down a", Prompt::die);
+  EXPECT_EQ(pads_.mouseButtons(), 1);
   pad("detach");
   EXPECT_EQ(pads_.mouseButtons(), 0);
   EXPECT_FALSE(pads_.anyConnected());
   EXPECT_EQ(connections_.back(), "-Virtual game controller");
+}
+
+TEST_F(GamePadsTest, WhileNothingIsAskedNoPressIsKeptAndAHeldButtonGoesAtTheNextPrompt) {
+  pad("attach");
+  for (const char* button : {"a", "b", "start", "back"}) pad(std::string("press ") + button, Prompt::wait);
+  EXPECT_TRUE(keys_.empty());
+  EXPECT_EQ(pads_.mouseButtons(), 0);
+  // B next to A never gives up; Back does.
+  pad("press b", Prompt::die);
+  EXPECT_EQ(pads_.mouseButtons(), 0);
+  pad("press back", Prompt::die);
+  ASSERT_EQ(keys_.size(), 1u);
+  EXPECT_EQ(keys_[0].charCode, 27);
+  // A held down through the walk: let go when the die stopped.
+  pad("down a", Prompt::die);
+  EXPECT_TRUE(pads_.letGo());
+  EXPECT_EQ(pads_.mouseButtons(), 0);
+  EXPECT_FALSE(pads_.letGo());
+  // Swapped, B (on the right) stops the die.
+  pads_.setFaceButtons(FaceButtons::swapped);
+  pad("down b", Prompt::die);
+  EXPECT_EQ(pads_.mouseButtons(), 1);
 }
 
 TEST_F(GamePadsTest, ALineThatSaysNothingKnownIsRefused) {

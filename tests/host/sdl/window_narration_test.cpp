@@ -56,6 +56,21 @@ TEST(WindowNarrationTest, AnswersAreWrittenButTheLastMessageStaysTheGames) {
   std::filesystem::remove(path);
 }
 
+TEST(WindowNarrationTest, TheQueryKeysAreNamedOnceAfterTheFirstMessage) {
+  const auto path = std::filesystem::temp_directory_path() / "periwoxs-window-announce-test.txt";
+  WindowNarration narration;
+  std::string error;
+  ASSERT_TRUE(narration.open(path.string(), false, error)) << error;
+  narration.announceAfterFirst("F1 tells what to press.");
+  narration.narrate("Off to Periwox's House.", Urgency::event);
+  narration.narrate("The title song plays.", Urgency::hint);
+  narration.answer(NarrationQuery::repeat);
+  ASSERT_TRUE(narration.close(error)) << error;
+  EXPECT_EQ(lines(path),
+            "Off to Periwox's House.\nF1 tells what to press.\nThe title song plays.\nThe title song plays.\n");
+  std::filesystem::remove(path);
+}
+
 TEST(WindowNarrationTest, OffItSaysNothingButStillKnowsThePrompt) {
   WindowNarration narration;
   std::string error;
