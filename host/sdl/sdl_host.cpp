@@ -154,8 +154,11 @@ int SdlHost::run(const std::function<Ending()>& program) {
   // A stop signal wakes the wait for events too.
   wakeOnStopSignal(events_.signalWakeFd());
   // A kept game left unfinished is offered before the program starts;
-  // closing the window meanwhile ends the run with nothing touched.
-  if (keptGames_ && drawing && !settleKeptGame()) {
+  // closing the window meanwhile ends the run with nothing touched. Only the
+  // game asks (it gives the question): the companion started on its own
+  // plays no game to keep or continue.
+  const bool keeps = keptGames_ && !startQuestion_.spoken.empty();
+  if (keeps && drawing && !settleKeptGame()) {
     shutDown();
     return 0;
   }

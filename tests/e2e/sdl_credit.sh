@@ -3,9 +3,16 @@
 # PrintScreen or Ctrl+F5 saves the picture (Alt+Enter and PrintScreen do not reach the
 # program), one key ends it with status 0; SIGTERM and
 # SIGINT end it with status 0 too; without a display it says so and gives 1.
+# Started on its own it keeps no game and offers none: a game left
+# unfinished stays the game's to continue.
 source "$(dirname "$0")/sdl_common.bash"
 
+mkdir -p "$XDG_STATE_HOME/periwoxs"
+left="$XDG_STATE_HOME/periwoxs/game-20000101-000000-1.rec"
+printf '# periwoxs recording 1\n# version: %s\n# time: 12:00:00.00\n# speed: ok "1"\n' \
+  "$(./periwoxs --version | head -n 1 | awk '{print $2}')" >"$left"
 start CREDIT.EXE
+[ "$(ls "$XDG_STATE_HOME/periwoxs")" = "$(basename "$left")" ] || fail "the companion kept a game: $(ls "$XDG_STATE_HOME/periwoxs")"
 screenshot screenshot-0001.png
 check_page_png screenshot-0001-page.png
 check_viewed_png screenshot-0001.png
