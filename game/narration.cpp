@@ -33,8 +33,29 @@ void say(Game& game, std::string_view message, Urgency urgency = Urgency::event)
   game.console.narrate(message, urgency);
 }
 
+// The ladders and chutes a roll of the token can reach from where it stands.
+std::string aheadOf(const GameState& state, Token token) {
+  const float position = token == Token::first ? state.position1 : state.position2;
+  std::string found;
+  for (const LadderOrChute& jump : LaddersAndChutes) {
+    if (jump.from <= position || jump.from > position + 6) continue;
+    if (!found.empty()) found += ", ";
+    found += (jump.kind == JumpKind::ladder ? "a ladder at " : "a chute at ") + number(jump.from) +
+             (jump.kind == JumpKind::ladder ? " up to " : " down to ") + number(jump.to);
+  }
+  const std::string who = capitalised(playerOf(state, token));
+  const std::string from = position == 0 ? std::string("the start") : number(position);
+  return who + ", on " + from + ": " + (found.empty() ? std::string("no ladder or chute") : found) + " within 6.";
+}
+
+// The status, with the ladders and chutes ahead of the tokens as `state` has them.
+void setStatusOf(Game& game, const GameState& state, std::string where, std::string_view keys, Prompt prompt) {
+  std::string ahead = aheadOf(state, Token::first) + " " + aheadOf(state, Token::second);
+  game.console.narrationStatus({std::move(where), std::string(keys), prompt, std::move(ahead)});
+}
+
 void setStatus(Game& game, std::string where, std::string_view keys, Prompt prompt) {
-  game.console.narrationStatus({std::move(where), std::string(keys), prompt});
+  setStatusOf(game, game.state, std::move(where), keys, prompt);
 }
 
 std::string turnOf(const GameState& state, Token token) {
@@ -127,7 +148,8 @@ void walking(Game& game, Token token) {
   say(game, line + ".");
   GameState after = state;
   positionOf(after, token) = end;
-  setStatus(game, whereTokensAre(after) + " " + who + " is moving there.", walkKeys(state, token), Prompt::wait);
+  setStatusOf(game, after, whereTokensAre(after) + " " + who + " is moving there.", walkKeys(state, token),
+              Prompt::wait);
 }
 
 void moveEnded(Game& game, Token token) {

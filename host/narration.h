@@ -36,6 +36,7 @@ struct NarrationStatus {
   std::string where;  // both tokens' squares and whose turn it is
   std::string keys;   // what the keys and the mouse do now
   Prompt prompt = Prompt::wait;
+  std::string ahead = {};  // the ladders and chutes a roll of each token can reach, as the board shows them
   friend bool operator==(const NarrationStatus&, const NarrationStatus&) = default;
 };
 

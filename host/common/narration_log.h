@@ -56,6 +56,7 @@ class NarrationLog {
   std::string whereAnswer() const { return status_.where.empty() ? "Nothing to tell yet." : status_.where; }
   std::string keysAnswer() const { return status_.keys.empty() ? "Nothing to answer yet." : status_.keys; }
   std::string repeatAnswer() const { return last_.empty() ? "Nothing has been said yet." : last_; }
+  std::string aheadAnswer() const { return status_.ahead.empty() ? "The board is not drawn yet." : status_.ahead; }
 
  private:
   std::FILE* file_ = nullptr;

@@ -21,7 +21,7 @@ namespace host {
 // The buttons by their place on the pad (south is A on most pads).
 enum class PadButton { south, east, west, north, start, back, leftShoulder, other };
 
-enum class NarrationQuery { repeat, where, keys };
+enum class NarrationQuery { repeat, where, keys, ahead };
 
 struct PadAction {
   enum class Kind { none, key, mouseButton, query };

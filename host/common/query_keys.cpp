@@ -25,6 +25,7 @@ std::string queryAnswer(const NarrationLog& log, NarrationQuery query) {
     case NarrationQuery::repeat: return log.repeatAnswer();
     case NarrationQuery::where: return log.whereAnswer();
     case NarrationQuery::keys: return log.keysAnswer();
+    case NarrationQuery::ahead: return log.aheadAnswer();
   }
   return {};
 }

@@ -425,6 +425,7 @@ bool SdlHost::answerQueryKey(const SDL_Event& event) {
     case SDLK_F1: query = NarrationQuery::keys; break;
     case SDLK_F2: query = NarrationQuery::where; break;
     case SDLK_F3: query = NarrationQuery::repeat; break;
+    case SDLK_F4: query = NarrationQuery::ahead; break;
     default: return false;
   }
   // Held down, it answers once.

@@ -108,6 +108,7 @@ void WindowNarration::answer(NarrationQuery query) {
       break;
     }
     case NarrationQuery::where: text = log_.whereAnswer(); break;
+    case NarrationQuery::ahead: text = log_.aheadAnswer(); break;
     case NarrationQuery::keys:
       text = log_.keysAnswer();
       if (padConnected_) text.append(" ").append(padHelp(log_.status().prompt));

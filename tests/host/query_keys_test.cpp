@@ -20,10 +20,19 @@ TEST(QueryKeys, OnlyF1ToF3AskAndEachItsOwnQuestion) {
     std::string name;
     std::optional<NarrationQuery> query;
   } cases[] = {
-      {"F1", NarrationQuery::keys}, {"F2", NarrationQuery::where}, {"F3", NarrationQuery::repeat},
-      {"F4", std::nullopt},         {"F12", std::nullopt},         {"F13", std::nullopt},
-      {"F01", std::nullopt},        {"F", std::nullopt},           {"f1", std::nullopt},
-      {"Escape", std::nullopt},     {"1", std::nullopt},           {"", std::nullopt},
+      {"F1", NarrationQuery::keys},
+      {"F2", NarrationQuery::where},
+      {"F3", NarrationQuery::repeat},
+      {"F4", NarrationQuery::ahead},
+      {"F5", std::nullopt},
+      {"F12", std::nullopt},
+      {"F13", std::nullopt},
+      {"F01", std::nullopt},
+      {"F", std::nullopt},
+      {"f1", std::nullopt},
+      {"Escape", std::nullopt},
+      {"1", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& each : cases) {
     EXPECT_EQ(host::queryOfFunctionKey(host::functionKeyNumber(each.name)), each.query) << each.name;
@@ -40,6 +49,7 @@ TEST(QueryKeys, AnswersComeFromTheLastMessageAndStatus) {
   EXPECT_EQ(host::queryAnswer(log, NarrationQuery::repeat), "Player 1 moves from square 2 to square 6.");
   EXPECT_EQ(host::queryAnswer(log, NarrationQuery::where), "Player 1 is on square 6, player 2 is on square 9.");
   EXPECT_EQ(host::queryAnswer(log, NarrationQuery::keys), "Nothing to answer yet.");
+  EXPECT_EQ(host::queryAnswer(log, NarrationQuery::ahead), "The board is not drawn yet.");
 }
 
 // The browser's standard gamepad layout, by button index, answers every prompt.
