@@ -56,7 +56,7 @@ wait_for 5 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvf
 export DISPLAY=":$(head -n1 "$WORK/display")"
 mkdir -p "$WORK/home" "$WORK/runtime" "$WORK/config"
 chmod 700 "$WORK/runtime"
-export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config"
+export HOME="$WORK/home" XDG_RUNTIME_DIR="$WORK/runtime" XDG_CONFIG_HOME="$WORK/config" XDG_STATE_HOME="$WORK/state"
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 WM_PID=$!
 wait_for 5 bash -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window' \

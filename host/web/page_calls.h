@@ -38,7 +38,9 @@ void periwoxs_page_trace(const char* line);
 void periwoxs_page_digest(const char* line);
 
 // Played runs: the next text of the run's recording. `start`: 0 more of it,
-// 1 a new recording starts with it, 2 no recording is made (one is watched).
+// 1 a new recording starts with it, 2 no recording is made (one is watched),
+// 3 the page's kept game goes on with it, 4 that game is caught up with
+// (shown from here; no text).
 void periwoxs_page_recording(const char* text, int start);
 
 // A line for the user.

@@ -48,7 +48,10 @@ bool parseTime(const std::string& text, ClockReading& time) {
 WebSetup setupFromPage(std::string& error) {
   WebSetup setup;
   setup.speedText = setting("speed").value_or("");
-  const std::optional<std::string> script = setting("script");
+  // The game kept in the page's storage, to go on with: a recording cut short.
+  std::optional<std::string> script = setting("continue");
+  const bool continued = script.has_value();
+  if (!continued) script = setting("script");
   if (!script) return setup;
   const std::string name = setting("scriptName").value_or("script");
   // A recording brings the time of day and the SPEED file of its run.
@@ -72,6 +75,12 @@ WebSetup setupFromPage(std::string& error) {
     setup.script = std::move(loaded.events);
     setup.startTime = loaded.recorded->startTime;
     setup.note = loaded.note;
+    if (continued) {
+      // It goes on from its last event: not closed there.
+      if (!setup.note.empty()) setup.script->pop_back();
+      setup.note.clear();
+      setup.continued = true;
+    }
     return setup;
   }
   ClockReading startTime = setup.startTime;

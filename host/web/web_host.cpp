@@ -61,10 +61,13 @@ std::unique_ptr<WebHost> makeWebHost(WebSetup setup) {
 }
 
 WebHost::WebHost(WebSetup setup)
-    : setup_(std::move(setup)), scripted_(setup_.script && !setup_.watch), speedText_(setup_.speedText) {
+    : setup_(std::move(setup)),
+      scripted_(setup_.script && !setup_.watch && !setup_.continued),
+      speedText_(setup_.speedText) {
   lastYield_ms_ = emscripten_get_now();
   indices_.assign(static_cast<std::size_t>(Frame::width) * Frame::height, 0);
   rgba_.assign(indices_.size() * 4, 0);
+  continuing_ = setup_.continued;
   startRun(setup_.script ? Source::script : Source::live);
 }
 
@@ -108,8 +111,10 @@ int WebHost::run(const Program& first) {
 }
 
 void WebHost::startRun(Source source) {
+  // The page's kept game, the first run only: caught up with, then played.
+  const bool continuing = std::exchange(continuing_, false);
   const bool live = source == Source::live;
-  watching_ = !live && !scripted_;
+  watching_ = !live && !scripted_ && !continuing;
   GameTimeRun::Hooks hooks;
   if (scripted_) {
     // A test script's run goes as fast as the page goes, and keeps every
@@ -128,15 +133,30 @@ void WebHost::startRun(Source source) {
     periwoxs_page_snapshot(name.c_str());
   };
   hooks.tell = [this](std::string_view line) { warn(line); };
+  // A continued game is shown, heard and paced from where it stopped.
+  hooks.caughtUp = [this](std::uint64_t now_us) {
+    zero_ms_ = emscripten_get_now() - static_cast<double>(now_us) / microsPerMs;
+    periwoxs_page_recording("", 4);
+  };
   GameTimeRun::Mode mode = GameTimeRun::Mode::live;
   if (!live) mode = scripted_ ? GameTimeRun::Mode::scripted : GameTimeRun::Mode::replay;
+  if (continuing) mode = GameTimeRun::Mode::continued;
   const ClockReading startTime = live ? timeOfDayNow() : setup_.startTime;
   run_ = std::make_unique<GameTimeRun>(mode, startTime, live ? std::vector<ScriptEvent>{} : *setup_.script,
                                        ResumeState{}, std::move(hooks), live ? "recording" : setup_.scriptName);
 
-  periwoxs_page_recording("", live ? 1 : 2);
+  periwoxs_page_recording("", live ? 1 : continuing ? 3 : 2);
   recorder_.reset();
-  if (live) {
+  if (continuing) {
+    // The recording goes on from the kept one.
+    recorder_ = std::make_unique<Recorder>();
+    recorder_->start(
+        [](std::string_view text) {
+          periwoxs_page_recording(std::string(text).c_str(), 0);
+          return true;
+        },
+        nullptr);
+  } else if (live) {
     RecordingHeader header;
     header.version = std::string(gameVersion());
     header.startTime = startTime;
@@ -408,6 +428,8 @@ void WebHost::warn(std::string_view line) { periwoxs_page_warn(std::string(line)
 // --- narration ---
 
 void WebHost::narrate(std::string_view message, Urgency urgency) {
+  // Nothing of a continued game is told until it is caught up with.
+  if (run_->catchingUp()) return;
   narration_.restoreLast(std::string(message));  // kept for the query keys; the page writes no file
   periwoxs_page_narrate(std::string(message).c_str(), urgency == Urgency::hint ? 1 : 0);
 }

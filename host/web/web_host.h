@@ -59,6 +59,7 @@ struct WebSetup {
   std::string scriptName = "script";               // for messages about the script
   ClockReading startTime{12, 0, 0, 0};             // scripted: the time of day at the start
   std::string note;                                // a warning for the start (a recording cut short)
+  bool continued = false;                          // the script is the page's kept game, to go on with
 };
 
 class WebHost final : public HostBase {
@@ -170,6 +171,7 @@ class WebHost final : public HostBase {
   std::unique_ptr<GameTimeRun> run_;
   std::unique_ptr<Recorder> recorder_;
   bool watching_ = false;
+  bool continuing_ = false;          // the first run goes on with the page's kept game
   double zero_ms_ = 0;               // the page time the game's time 0 stands for
   bool inputWaiting_ = false;        // input came that the run takes at its next stretch
   std::uint16_t held_ = 0;           // the buttons held

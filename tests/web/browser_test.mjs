@@ -26,6 +26,7 @@ import { readIndexedPng } from './png.mjs';
 import { chromiumPath, chromiumArgs } from './chromium.mjs';
 import * as play from './play_tests.mjs';
 import * as narration from './narration_tests.mjs';
+import * as kept from './continue_tests.mjs';
 
 const [siteDir, runDir, sourceDir] = process.argv.slice(2);
 if (!siteDir || !runDir || !sourceDir) {
@@ -142,6 +143,11 @@ async function openPage(query, viewport = { width: 800, height: 600, hasTouch: t
   page.on('pageerror', (error) => check(false, 'no script error on the page: ' + error.message));
   await page.setViewport(viewport);
   if (before) await page.evaluateOnNewDocument(before);
+  // Every load starts with no game kept by a page before (which would be
+  // offered to continue first).
+  const session = await page.createCDPSession();
+  await session.send('Storage.clearDataForOrigin', { origin: at, storageTypes: 'local_storage' });
+  await session.detach();
   await page.goto(at + '/index.html' + query);
   return page;
 }
@@ -644,6 +650,7 @@ async function playedRun() {
     volume.dispatchEvent(new Event('input'));
     document.getElementById('mute').click();
   });
+  await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
   await page.reload();
   const level = await page.evaluate(() => [document.getElementById('volume').value,
                                            document.getElementById('mute').checked]);
@@ -701,12 +708,13 @@ const tests = [
   ['offline', () => play.offline(t)],
   ['narration', () => narration.screenReader(t)],
   ['gamepad', () => narration.padGame(t)],
+  ['continue', () => kept.reloadAndDiscard(t)],
 ];
 // Side by side: the groups that watch or pace a game in real time, the
 // played game and the page's shapes, the games by taps, the screen reader
 // and the pad; the offline test alone at the end (it stops its own server).
 const lanes = [
-  ['size', 'scripted', 'waits', 'recording', 'pace'],
+  ['size', 'scripted', 'waits', 'recording', 'pace', 'continue'],
   ['played', 'layout', 'address', 'keyboard'],
   ['taps'],
   ['narration', 'gamepad'],

@@ -135,6 +135,7 @@ export async function screenReader(t) {
     await page.keyboard.press('F2');
     if (!(await until(t, page, () => window.periwoxs.trace.some((line) => line.split('\t')[1] === 'player2Move'), null,
                       'with narration off, F2 stops the die'))) return;
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.goto(page.url().replace('narrate=1&', ''));
     await until(t, page, () => window.periwoxs.status !== undefined, null, 'the page again');
     t.check(!(await page.evaluate(() => document.getElementById('narrate').checked)), 'the switch is remembered off');
@@ -142,6 +143,7 @@ export async function screenReader(t) {
     const greeting = await page.evaluate(() => document.getElementById('answers').lastElementChild?.textContent || '');
     t.check(greeting.startsWith('Narration on. F1 tells what to press'),
             'switched on, the narration says so and names the query keys: ' + JSON.stringify(greeting));
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.reload();
     await until(t, page, () => window.periwoxs.status !== undefined, null, 'the page once more');
     t.check(await page.evaluate(() => document.getElementById('narrate').checked), 'the switch is remembered on');

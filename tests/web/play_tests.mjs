@@ -301,9 +301,11 @@ export async function offline(t) {
     // A new build on the server: the next visit installs it, the reload after
     // that is served by it alone.
     server.setChange(anotherBuild(t.siteDir, 'build 2'));
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.reload();
     await t.waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => r && r.waiting !== null), null,
                     15000, 'the new build waits');
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.reload();
     await t.waitFor(page, () => navigator.serviceWorker.getRegistration().then((r) => r && !r.waiting && !r.installing),
                     null, 15000, 'the new build takes over');
@@ -314,6 +316,7 @@ export async function offline(t) {
     // A worker of build 3 while the server still holds build 2's page.css:
     // it is refused, and build 2 goes on.
     server.setChange(anotherBuild(t.siteDir, 'build 2', 'build 3'));
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.reload();
     const refused = await page.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
@@ -328,6 +331,7 @@ export async function offline(t) {
       return worker.state === 'redundant' ? 'refused' : worker.state;
     });
     t.check(refused === 'refused', 'the worker of a half-made build is refused: ' + refused);
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.reload();
     const third = await keptBuild(page);
     console.log(`  kept: ${first.caches}, then ${second.caches}, then ${third.caches}`);
@@ -336,9 +340,11 @@ export async function offline(t) {
 
     // No network at all.
     await server.close();
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.reload();
     const shown = await page.evaluate(() => document.title);
     t.check(shown === "OFF TO PERIWOX's HOUSE", 'the page loads without a network: ' + shown);
+    await page.evaluate(() => localStorage.removeItem('periwoxs.kept'));  // no game to continue
     await page.goto(server.origin + '/?speed=' + fastSpeed);
     if (await playAFewKeys(t, page, 'offline')) {
       await t.waitFor(page, () => window.periwoxs.audio.kind === 'worklet', null, 5000, 'offline: the sound starts');

@@ -36,6 +36,7 @@
     scriptName: null,
     time: null,
     watch: null,
+    continue: null,  // the kept game, when the player continues it
   };
   // Echoed words show control, format and separator characters (a
   // right-to-left override) by their code, \u202E, as the desktop does.
@@ -731,16 +732,24 @@
       audio.play(samples, dueMs);
     },
 
-    // The recording of the game played: more of it (0), a new one (1), or
-    // none while a recording is watched (2).
+    // The recording of the game played: more of it (0), a new one (1), none
+    // while a recording is watched (2), the kept game's going on (3); (4) the
+    // kept game is caught up with.
     recording(text, start) {
+      if (start === 4) {
+        hooks.timings.caughtUp = performance.now();
+        return;
+      }
       if (start !== 0) {
-        hooks.recording = '';
+        hooks.recording = start === 3 ? settings.continue : '';
         document.getElementById('save-game').hidden = start === 2;
         // A game of the player's own: no recording is watched (any more).
         if (start === 1) stopWatching();
       }
       hooks.recording += text;
+      // The game is kept as it goes, to be continued after a reload or a
+      // discarded tab (not a recording watched).
+      if (start !== 2) keep(keptKey, hooks.recording);
     },
 
     snapshot(name) {
@@ -1052,6 +1061,49 @@
     },
   };
 
+  // ---- the kept game ----------------------------------------------------------
+
+  // The game played here, kept in the browser's storage as it goes. One cut
+  // short (a reload, a discarded tab, a closed page: no end line) is offered
+  // before the next start; one answered N is set aside under a dated name,
+  // the last three kept.
+  const keptKey = 'periwoxs.kept';
+  function keep(key, text) {
+    try {
+      localStorage.setItem(key, text);
+      return true;
+    } catch (error) {
+      return false;
+    }
+  }
+  function askToContinue(kept) {
+    const question = document.getElementById('continue-question');
+    question.hidden = false;
+    hooks.state = 'asking';
+    const answer = (yes) => {
+      question.hidden = true;
+      window.removeEventListener('keydown', onKey, true);
+      hooks.timings.continueAsked = performance.now();
+      if (yes) settings.continue = kept;
+      else if (keep('periwoxs.aside.' + new Date().toISOString(), kept)) {
+        localStorage.removeItem(keptKey);
+        const aside = Object.keys(localStorage).filter((key) => key.startsWith('periwoxs.aside.')).sort();
+        for (const key of aside.slice(0, -3)) localStorage.removeItem(key);
+      }
+      loadGame();
+    };
+    const onKey = (event) => {
+      const key = event.key.toLowerCase();
+      if (key !== 'y' && key !== 'n') return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      answer(key === 'y');
+    };
+    window.addEventListener('keydown', onKey, true);
+    document.getElementById('continue-yes').onclick = () => answer(true);
+    document.getElementById('continue-no').onclick = () => answer(false);
+  }
+
   function loadGame() {
     const script = document.createElement('script');
     script.src = 'periwoxs.js';
@@ -1185,6 +1237,15 @@
       .then(loadGame);
   } else {
     if (params.has('time')) showStatus('?time= is for ?script= only: ignored');
-    loadGame();
+    let kept = '';
+    try {
+      kept = localStorage.getItem(keptKey) || '';
+    } catch (error) {
+      // no storage: nothing was kept
+    }
+    // Its whole lines (a last one cut short goes), when it has an event and no end.
+    kept = kept.slice(0, kept.lastIndexOf('\n') + 1);
+    if (/\n[0-9]/.test(kept) && !kept.endsWith('# end\n')) askToContinue(kept);
+    else loadGame();
   }
 })();
