@@ -719,6 +719,12 @@ const lanes = [
   ['taps'],
   ['narration', 'gamepad'],
 ];
+// Each lane paces games in real time, so it needs cores of its own: on a
+// small machine the lanes are joined, down to one after another on two cores.
+const cores = typeof os.availableParallelism === 'function' ? os.availableParallelism() : os.cpus().length;
+const sideBySide = Math.max(1, Math.min(lanes.length, Math.floor(cores / 3)));
+const joinedLanes = Array.from({ length: sideBySide }, (_, i) =>
+  lanes.filter((_, j) => j % sideBySide === i).flat());
 const byName = new Map(tests);
 const laneOf = (names) => names.filter((name) => !only.length || only.includes(name));
 async function runTests(names) {
@@ -735,7 +741,8 @@ async function runTests(names) {
 }
 const allStarted = Date.now();
 try {
-  await Promise.all(lanes.map(laneOf).filter((names) => names.length).map(async (names, i) => {
+  console.log(`  ${sideBySide} lane(s) side by side on ${cores} cores`);
+  await Promise.all(joinedLanes.map(laneOf).filter((names) => names.length).map(async (names, i) => {
     const store = { browser: i === 0 ? browser : await launchBrowser(), lines: [] };
     await lane.run(store, () => runTests(names));
     if (store.browser !== browser) await store.browser.close();
