@@ -189,3 +189,22 @@ button_centre() {
       printf "%d %d %d %d\n", int((x0 + x1) / 2), int((top + bottom) / 2), x1 - x0 + 1, bottom - top + 1
     }'
 }
+
+# await_step STEP N TRACE: waits until the trace has entered STEP N times
+# (the trace is written as the game goes).
+await_step() {
+  wait_for 30 bash -c "[ \"\$(grep -c \$'\t$1\t' \"\$0\")\" -ge $2 ]" "$3" || fail "no entry $2 into $1: $(tail -n 3 "$3")"
+}
+
+# to_the_computers_die TRACE: from the title, a one-player game played to the
+# computer's first die: the title ended, 1, player 1's die stopped.
+to_the_computers_die() {
+  await_step titleScreen 1 "$1"
+  keys Return
+  await_step askPlayerCount 1 "$1"
+  keys 1
+  await_step rollPlayer1Die 1 "$1"
+  sleep 0.3
+  keys space
+  await_step rollComputerDie 1 "$1"
+}

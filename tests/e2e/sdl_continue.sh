@@ -10,18 +10,7 @@ source "$(dirname "$0")/sdl_common.bash"
 cp "$SOURCE_DIR/tests/game/replays/one_player/SPEED" SPEED
 
 start periwoxs --record game.rec --trace killed.trace --digests killed.digests
-# Each step answered as it is entered (the trace is written as it goes).
-await_step() {  # step, nth entry
-  wait_for 30 bash -c "[ \"\$(grep -c \$'\t$1\t' \"\$0\")\" -ge $2 ]" "$3" || fail "no entry $2 into $1: $(tail -n 3 "$3")"
-}
-await_step titleScreen 1 killed.trace
-keys Return
-await_step askPlayerCount 1 killed.trace
-keys 1
-await_step rollPlayer1Die 1 killed.trace
-sleep 0.3
-keys space
-await_step rollComputerDie 1 killed.trace
+to_the_computers_die killed.trace
 sleep 0.5
 kill -KILL "$PROGRAM_PID"
 wait "$PROGRAM_PID" 2>/dev/null

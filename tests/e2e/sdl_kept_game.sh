@@ -12,9 +12,6 @@ source "$(dirname "$0")/sdl_common.bash"
 cp "$SOURCE_DIR/tests/game/replays/one_player/SPEED" SPEED
 kept="$XDG_STATE_HOME/periwoxs"
 
-await_step() {  # step, nth entry, trace
-  wait_for 30 bash -c "[ \"\$(grep -c \$'\t$1\t' \"\$0\")\" -ge $2 ]" "$3" || fail "no entry $2 into $1: $(tail -n 3 "$3")"
-}
 kill_program() {
   kill "-$1" "$PROGRAM_PID"
   wait "$PROGRAM_PID" 2>/dev/null
@@ -28,14 +25,7 @@ asked() {
 }
 
 start periwoxs --trace killed.trace --narration killed.narration
-await_step titleScreen 1 killed.trace
-keys Return
-await_step askPlayerCount 1 killed.trace
-keys 1
-await_step rollPlayer1Die 1 killed.trace
-sleep 0.3
-keys space
-await_step rollComputerDie 1 killed.trace
+to_the_computers_die killed.trace
 kill_program KILL
 [ "$(games game | wc -l)" = 1 ] || fail "not one kept game: $(ls -a "$kept")"
 game=$(games game)
