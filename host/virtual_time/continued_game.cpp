@@ -44,10 +44,8 @@ ContinuedGame readContinuedGame(std::string_view text, std::string_view fileName
   }
   ParsedScript script = parseScript(recording.events, fileName);
   if (!script.error.empty()) {
-    // "FILE:LINE: what": a recording's line was not written so.
-    game.error = script.error;
-    const std::size_t at = game.error.find(": ", named.size() + 1);
-    if (at != std::string::npos) game.error.insert(at + 2, "damaged recording: ");
+    // A recording's line was not written so.
+    game.error = damagedRecording(script.error, fileName);
     return game;
   }
   for (const ScriptEvent& event : script.events) {

@@ -231,6 +231,12 @@ RecordingText readRecording(std::string_view text, std::string_view fileName) {
   return recording;
 }
 
+std::string damagedRecording(std::string error, std::string_view fileName) {
+  const std::size_t at = error.find(": ", printablePath(fileName).size() + 1);
+  if (at != std::string::npos) error.insert(at + 2, "damaged recording: ");
+  return error;
+}
+
 LoadedScript loadScript(std::string_view text, std::string_view fileName) {
   LoadedScript loaded;
   const RecordingText recording = readRecording(text, fileName);
@@ -240,10 +246,8 @@ LoadedScript loadScript(std::string_view text, std::string_view fileName) {
   }
   ParsedScript script = parseScript(recording.events, fileName);
   if (!script.error.empty()) {
-    loaded.error = script.error;
-    // "FILE:LINE: what": a recording's line was not written so.
-    const std::size_t at = script.error.find(": ", printablePath(fileName).size() + 1);
-    if (recording.isRecording && at != std::string::npos) loaded.error.insert(at + 2, "damaged recording: ");
+    // A recording's line was not written so.
+    loaded.error = recording.isRecording ? damagedRecording(script.error, fileName) : script.error;
     return loaded;
   }
   if (recording.isRecording) {

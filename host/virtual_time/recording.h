@@ -81,6 +81,9 @@ struct LoadedScript {
 LoadedScript loadScript(std::string_view text, std::string_view fileName);
 // The one line that refuses to replay a plain script as a recording.
 std::string notARecording(std::string_view fileName);
+// A script reader's "FILE:LINE: what" for a line of a recording, said of the
+// recording: "FILE:LINE: damaged recording: what".
+std::string damagedRecording(std::string error, std::string_view fileName);
 
 // Writes a recording as the run goes, each line handed to a sink as it is
 // made. A recording stays within the size of a script: the line that would
